@@ -1,0 +1,79 @@
+// Text output to the console or, in the graphics mode, into video memory.
+#include "platform/text_output.h"
+
+#include <array>
+
+namespace cellview {
+
+namespace {
+
+// An 8 x 8 font of our own for the characters the engine writes on the
+// graphics screen (the frame-rate line); other characters show as a box.
+// Each glyph is 8 rows, bit 7 the leftmost pixel.
+struct Glyph {
+    char c;
+    std::array<uint8_t, 8> rows;
+};
+
+constexpr Glyph kGlyphs[] = {
+    {' ', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x30, 0x00}},
+    {'-', {0x00, 0x00, 0x00, 0x7C, 0x00, 0x00, 0x00, 0x00}},
+    {'0', {0x38, 0x4C, 0xC6, 0xC6, 0xC6, 0x64, 0x38, 0x00}},
+    {'1', {0x18, 0x38, 0x18, 0x18, 0x18, 0x18, 0x7E, 0x00}},
+    {'2', {0x7C, 0xC6, 0x0E, 0x3C, 0x78, 0xE0, 0xFE, 0x00}},
+    {'3', {0x7E, 0x0C, 0x18, 0x3C, 0x06, 0xC6, 0x7C, 0x00}},
+    {'4', {0x1C, 0x3C, 0x6C, 0xCC, 0xFE, 0x0C, 0x0C, 0x00}},
+    {'5', {0xFC, 0xC0, 0xFC, 0x06, 0x06, 0xC6, 0x7C, 0x00}},
+    {'6', {0x3C, 0x60, 0xC0, 0xFC, 0xC6, 0xC6, 0x7C, 0x00}},
+    {'7', {0xFE, 0xC6, 0x0C, 0x18, 0x30, 0x30, 0x30, 0x00}},
+    {'8', {0x78, 0xC4, 0xE4, 0x78, 0x9E, 0x86, 0x7C, 0x00}},
+    {'9', {0x7C, 0xC6, 0xC6, 0x7E, 0x06, 0x0C, 0x78, 0x00}},
+    {'f', {0x1C, 0x36, 0x30, 0x7C, 0x30, 0x30, 0x30, 0x00}},
+    {'p', {0x00, 0x00, 0xDC, 0x66, 0x66, 0x7C, 0x60, 0xF0}},
+    {'s', {0x00, 0x00, 0x7C, 0xC0, 0x7C, 0x06, 0xFC, 0x00}},
+};
+
+constexpr std::array<uint8_t, 8> kUnknownGlyph = {0x00, 0x7E, 0x42, 0x42, 0x42, 0x42, 0x7E, 0x00};
+
+const std::array<uint8_t, 8>& glyphFor(char c) {
+    for (const Glyph& g : kGlyphs)
+        if (g.c == c) return g.rows;
+    return kUnknownGlyph;
+}
+
+}  // namespace
+
+void TextOutput::write(std::string_view text) {
+    if (!graphicsRouted_ || video_.mode() != kModeGraphics) {
+        console_.write(text);
+        return;
+    }
+    for (char c : text) drawCharacter(c);
+}
+
+// The character service writes the whole 8 x 8 cell: the glyph in the text
+// colour's foreground (its low four bits) and the rest in colour 0.
+void TextOutput::drawCharacter(char c) {
+    if (c == '\r') {
+        column_ = 1;
+        return;
+    }
+    if (c == '\n') {
+        ++row_;
+        return;
+    }
+    const int x0 = (column_ - 1) * 8;
+    const int y0 = (row_ - 1) * 8;
+    if (x0 >= 0 && x0 + 8 <= 320 && y0 >= 0 && y0 + 8 <= 200) {
+        const auto& rows = glyphFor(c);
+        const auto foreground = static_cast<uint8_t>(colour_ & 0x0F);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                video_.videoMemory()[static_cast<size_t>((y0 + y) * 320 + x0 + x)] =
+                    (rows[static_cast<size_t>(y)] & (0x80 >> x)) ? foreground : 0;
+    }
+    ++column_;
+}
+
+}  // namespace cellview

@@ -1,0 +1,60 @@
+// What the drawing passes of one frame share: the buffers and tables they
+// draw with, the texture store they fetch pages from, and the frame's view
+// and pointer. The engine owns the resources; a test can build them bare.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "render/frame_buffers.h"
+#include "render/lighting_tables.h"
+
+namespace cellview {
+
+class XmsBlockStore;
+
+struct RenderResources {
+    ScreenBuffer backBuffer;
+    ScreenBuffer background;
+    // The one working page: every pass fetches the page it samples into it.
+    TexturePage texturePage;
+    // The relief map, fetched once before the first frame.
+    TexturePage reliefMap;
+    // The ceiling's second page (the far sky layer), kept for the whole run
+    // instead of being allocated on every call.
+    TexturePage skyFarPage;
+    ColumnLimits limits;
+    LightingTables tables;
+    TextureRowOffsets textureRowOffset{};
+};
+
+// The frame inputs the passes read, never write.
+struct FrameView {
+    int16_t cellX = 0;
+    int16_t cellY = 0;
+    int16_t posX = 0;  // 0..4095 inside the cell
+    int16_t posY = 0;
+    double viewAngle = 0.0;
+    int32_t viewSin = 0;
+    int32_t viewCos = 65536;
+    bool reliefEnabled = true;
+    // The pointer as the renderer's picking tests see it.
+    int16_t pointerX = 0;
+    int16_t pointerY = 0;
+    bool leftButton = false;
+};
+
+struct PassContext {
+    RenderResources& resources;
+    XmsBlockStore& textureStore;
+    const FrameView& view;
+};
+
+// Texture pages with a fixed role.
+inline constexpr int kDoorPage = 0;
+inline constexpr int kFloorPage = 1;
+inline constexpr int kHudPage = 4;
+inline constexpr int kSkyNearPage = 6;
+inline constexpr int kSkyFarPage = 7;
+
+}  // namespace cellview

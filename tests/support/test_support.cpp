@@ -1,0 +1,99 @@
+// Shared fixtures for the suites.
+#include "support/test_support.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+namespace cellview::testing {
+
+std::filesystem::path defaultDataFolder() { return CELLVIEW_DEFAULT_DATA_DIR; }
+
+ScratchFolder::ScratchFolder() {
+    std::random_device device;
+    for (;;) {
+        path_ = std::filesystem::temp_directory_path() / ("cellview-test-" + std::to_string(device()));
+        if (std::filesystem::create_directory(path_)) break;
+    }
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+void ScratchFolder::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << (path_ / name);
+}
+
+const DataFiles& defaultData() {
+    static const DataFiles files = generateDefaultData();
+    return files;
+}
+
+HeadlessRig::Settings HeadlessRun::defaultSettings() {
+    HeadlessRig::Settings settings;
+    settings.options.dataFolder = defaultDataFolder();
+    return settings;
+}
+
+namespace {
+ReplayScript parseOrFail(const std::string& text) {
+    ReplayScript script;
+    auto error = parseReplayScript(text, script);
+    EXPECT_FALSE(error.has_value()) << "script line " << error->lineNumber << ": " << error->message;
+    return script;
+}
+}  // namespace
+
+HeadlessRun::HeadlessRun(const std::string& script, HeadlessRig::Settings settings)
+    : rig(parseOrFail(script), std::move(settings)) {
+    rig.display.onFrame([this](const VideoMemory& screen, const ColourTable&) {
+        if (keepFrames) frames.push_back(screen);
+    });
+}
+
+int64_t HeadlessRun::runToEnd() {
+    int64_t n = 0;
+    while (engine().phase() == RunPhase::Running) {
+        engine().runFrame();
+        ++n;
+    }
+    return n;
+}
+
+uint64_t fnv1a(const void* data, size_t size, uint64_t seed) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    uint64_t hash = seed;
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+CommandResult runCommand(const std::string& commandLine) {
+    ScratchFolder scratch;
+    const auto out = scratch.path() / "out";
+    const auto err = scratch.path() / "err";
+    const std::string full = commandLine + " >" + out.string() + " 2>" + err.string();
+    const int raw = std::system(full.c_str());
+    CommandResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = readTextFile(out);
+    result.err = readTextFile(err);
+    return result;
+}
+
+std::string readTextFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace cellview::testing

@@ -1,0 +1,42 @@
+// PNG files through libpng: indexed and RGB images in, indexed, RGB and grey
+// images out.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace cellview {
+
+// 8-bit RGB components for 256 colours.
+using RgbPalette = std::array<uint8_t, 256 * 3>;
+
+// The 6-bit colour table widened to 8 bits as (c << 2) | (c >> 4), so 63
+// becomes 255 and 0 stays 0.
+RgbPalette widenColourTable(const uint8_t* sixBitRgb);
+
+// width x height palette indices, row-major, written as an indexed PNG that
+// carries the palette.
+bool writeIndexedPng(const std::filesystem::path& path, int width, int height, const uint8_t* indices,
+                     const RgbPalette& palette, std::string& error);
+// The same picture as 8-bit RGB.
+bool writeRgbPngFromIndices(const std::filesystem::path& path, int width, int height, const uint8_t* indices,
+                            const RgbPalette& palette, std::string& error);
+bool writeGreyPng(const std::filesystem::path& path, int width, int height, const uint8_t* grey, std::string& error);
+
+// A decoded image: palette indices when the file is indexed, else RGBA.
+struct DecodedPng {
+    int width = 0;
+    int height = 0;
+    bool indexed = false;
+    std::vector<uint8_t> indices;  // indexed: width * height
+    RgbPalette palette{};          // indexed: the file's palette (unused entries 0)
+    int paletteSize = 0;
+    std::vector<uint8_t> rgba;     // otherwise: width * height * 4
+};
+bool readPng(const std::filesystem::path& path, DecodedPng& image, std::string& error);
+
+}  // namespace cellview
