@@ -17,7 +17,7 @@ DataFiles generateDefaultData() {
     // spare wall, near sky, far sky, two spare walls.
     constexpr PageDrawer kPages[kTexturePageCount] = {
         art::drawDoor,       art::drawFloor,      art::drawStoneWall,  art::drawStoneHeights,  art::drawHudPage,
-        art::drawMossyWall,  art::drawNearClouds, art::drawFarClouds,  art::drawSandstoneWall, art::drawPanelledWall,
+        art::drawMossyWall,  art::drawNearClouds, art::drawFarClouds,  art::drawSandstoneWall, art::drawTiledWall,
     };
     DataFiles files;
     files.texturePages.reserve(static_cast<size_t>(kTexturePageCount) * kPageBytes);

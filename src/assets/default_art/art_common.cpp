@@ -42,11 +42,11 @@ int tiledNoise(int x, int y, int cellW, int cellH, uint32_t seed) {
     return lerp256(top, bottom, wy);
 }
 
-int fractalNoise(int x, int y, int cellW, int cellH, uint32_t seed) {
+int fractalNoise(int x, int y, int cellW, int cellH, uint32_t seed, int finest) {
     int sum = 0;
     int weights = 0;
     int weight = 16;
-    for (int octave = 0; cellW >= 2 && cellH >= 2 && weight >= 1; ++octave) {
+    for (int octave = 0; cellW >= finest && cellH >= finest && weight >= 1; ++octave) {
         sum += weight * tiledNoise(x, y, cellW, cellH, seed + static_cast<uint32_t>(octave) * 7919u);
         weights += weight;
         cellW /= 2;

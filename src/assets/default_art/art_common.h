@@ -38,9 +38,10 @@ inline int hashByte(int x, int y, uint32_t seed) { return static_cast<int>(hash3
 // wraps every 128 texels, so both cell sizes must divide 128.
 int tiledNoise(int x, int y, int cellW, int cellH, uint32_t seed);
 
-// Octaves of tiledNoise from the given cell size down to 2 texels, each half
-// the size and half the weight of the one before; 0..255.
-int fractalNoise(int x, int y, int cellW, int cellH, uint32_t seed);
+// Octaves of tiledNoise from the given cell size down to `finest` texels
+// (along the shorter side), each half the size and half the weight of the one
+// before; 0..255.
+int fractalNoise(int x, int y, int cellW, int cellH, uint32_t seed, int finest = 2);
 
 // Floor of the square root of a non-negative integer.
 int isqrt(int n);

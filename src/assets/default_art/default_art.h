@@ -29,7 +29,7 @@ void drawHudPage(TexturePage& page);
 // Pages 5, 8 and 9: further wall faces over the same block layout as page 2.
 void drawMossyWall(TexturePage& page);
 void drawSandstoneWall(TexturePage& page);
-void drawPanelledWall(TexturePage& page);
+void drawTiledWall(TexturePage& page);
 
 // data.gfx: the display panel around the view window.
 void drawPanel(ScreenBuffer& screen);

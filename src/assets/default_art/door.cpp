@@ -21,9 +21,14 @@ constexpr int kRingInner = 13;
 int woodIntensity(int u, int v) {
     const int plank = u / kPlank;
     const int x = u % kPlank;
+    const auto plankSeed = kDoorSeed + static_cast<uint32_t>(plank);
     int i = 14 + static_cast<int>(hash3(plank, 1, kDoorSeed) % 4u);
-    i += (fractalNoise(u, v, 4, 32, kDoorSeed + static_cast<uint32_t>(plank)) - 128) / 12;
-    i += (tiledNoise(u, v, 2, 8, kDoorSeed + 40) - 128) / 64;
+    i += (fractalNoise(u, v, 4, 32, plankSeed) - 128) / 16;
+    // Fine grain lines running down the plank and wandering a little.
+    const int wander = (tiledNoise(u, v, 16, 32, plankSeed + 50) - 128) / 12;
+    const int line = (x * 4 + wander + 64) % 11;
+    if (line < 2) i -= 2;
+    else if (line == 2) i -= 1;
     if (x == 1) i += 2;
     if (x == 14) i -= 2;
     if (x == 15) i = 5;
@@ -33,6 +38,18 @@ int woodIntensity(int u, int v) {
     if (v <= 1) i -= 3;
     if (v >= 118) i -= (v - 116) / 3;
     return i;
+}
+
+// A nail head driven through each plank between the straps.
+bool nailColour(int hingeDistance, int v, uint8_t& out) {
+    if (hingeDistance % kPlank != 8 || hingeDistance > kStrapEnd) return false;
+    for (int row : {46, 82}) {
+        if (v == row) out = colour(kGrey, 20);
+        else if (v == row + 1) out = colour(kGrey, 8);
+        else continue;
+        return true;
+    }
+    return false;
 }
 
 // How far along a strap the texel lies, or -1 off the straps; straps taper
@@ -53,10 +70,12 @@ bool onStrap(int hingeDistance, int v, int& row) {
 uint8_t strapColour(int hingeDistance, int row, int v) {
     if (row == 0) return colour(kGrey, 17);
     if (row == kStrapHeight - 1) return colour(kGrey, 4);
-    const bool stud = (hingeDistance % kPlank == 8) && (row == 2 || row == 3) && hingeDistance < kStrapEnd - 4;
-    if (stud) return colour(kGrey, row == 2 ? 24 : 13);
-    const bool studShadow = (hingeDistance % kPlank == 9) && row == 4 && hingeDistance < kStrapEnd - 4;
-    if (studShadow) return colour(kGrey, 5);
+    // A domed stud on every plank, lit from the upper left.
+    const int sx = hingeDistance % kPlank;
+    const bool studs = hingeDistance < kStrapEnd - 4;
+    if (studs && (sx == 7 || sx == 8) && (row == 2 || row == 3))
+        return colour(kGrey, sx == 7 && row == 2 ? 26 : 16);
+    if (studs && ((row == 4 && (sx == 8 || sx == 9)) || (row == 3 && sx == 9))) return colour(kGrey, 5);
     return colour(kGrey, 10 + (hashByte(hingeDistance, v, kDoorSeed + 3) - 128) / 100);
 }
 
@@ -96,7 +115,7 @@ void drawDoor(TexturePage& page) {
             uint8_t c = 0;
             if (onStrap(hingeDistance, v, row)) {
                 c = strapColour(hingeDistance, row, v);
-            } else if (!ringColour(hingeDistance, v, c)) {
+            } else if (!ringColour(hingeDistance, v, c) && !nailColour(hingeDistance, v, c)) {
                 int i = woodIntensity(u, v);
                 int above = 0;
                 if (onStrap(hingeDistance, v - 1, above) || ringShadow(hingeDistance, v)) i -= 5;

@@ -23,7 +23,7 @@ struct Anchor {
 // last at 31; between anchors the components are interpolated.
 constexpr std::array<std::array<Anchor, 4>, 8> kRamps = {{
     // grey, a little cool: shadows, iron, flagstones, the text line
-    {{{0, 0, 0, 0}, {10, 13, 13, 15}, {20, 33, 34, 37}, {31, 59, 60, 63}}},
+    {{{0, 0, 0, 0}, {10, 16, 16, 18}, {20, 36, 37, 40}, {31, 59, 60, 63}}},
     // stone, a warm limestone grey
     {{{0, 2, 2, 1}, {10, 17, 15, 12}, {20, 37, 34, 28}, {31, 59, 56, 48}}},
     // moss, a dusty green
@@ -37,7 +37,7 @@ constexpr std::array<std::array<Anchor, 4>, 8> kRamps = {{
     // brass
     {{{0, 2, 1, 0}, {10, 22, 14, 3}, {20, 46, 34, 10}, {31, 63, 59, 32}}},
     // sky: deep blue rising through clear blue to cloud white
-    {{{0, 1, 3, 13}, {12, 9, 19, 41}, {22, 30, 41, 58}, {31, 60, 62, 63}}},
+    {{{0, 2, 6, 20}, {8, 10, 21, 45}, {15, 22, 37, 59}, {31, 60, 62, 63}}},
 }};
 
 // a + (b - a) * num / den, rounded to nearest; b >= a.

@@ -129,14 +129,14 @@ void drawPanel(ScreenBuffer& screen) {
     drawViewBezel(screen);
     drawTray(screen, {240, 8, 313, 191});
     drawTray(screen, {152, 181, 226, 195});
-    for (int y : {12, 60, 108, 156}) {
-        rivet(screen, 233, y);
+    for (int y : {14, 62, 110, 158}) {
+        rivet(screen, 234, y);
         rivet(screen, 315, y);
     }
-    rivet(screen, 233, 192);
-    rivet(screen, 315, 192);
-    rivet(screen, 144, 184);
-    rivet(screen, 230, 186);
+    rivet(screen, 234, 191);
+    rivet(screen, 315, 191);
+    rivet(screen, 146, 186);
+    rivet(screen, 4, 180);
     drawDialBezel(screen);
     drawTextSlot(screen);
 }

@@ -15,19 +15,24 @@ constexpr uint32_t kNearSeed = 0xC10Du;
 void drawFarClouds(TexturePage& page) {
     for (int v = 0; v < kPageSide; ++v)
         for (int u = 0; u < kPageSide; ++u) {
-            // Streaks four times longer than wide: high, thin cloud.
-            const int n = fractalNoise(u, v, 64, 16, kFarSeed);
-            const int wisp = clampInt((n - 110) * 3, 0, 255);
-            page.at(u, v) = colour(kSky, 13 + wisp * 18 / 255);
+            // A soft haze, and thin filaments where a second, gently warped
+            // noise crosses its middle value.
+            const int haze = (fractalNoise(u, v, 32, 32, kFarSeed) - 128) / 12;
+            const int warp = (tiledNoise(u, v, 32, 32, kFarSeed + 2) - 128) / 8;
+            const int n = fractalNoise(u + warp, v - warp, 64, 32, kFarSeed + 1);
+            const int ridge = clampInt(255 - 3 * (n > 128 ? n - 128 : 128 - n), 0, 255);
+            page.at(u, v) = colour(kSky, 18 + haze + ridge * ridge / 5780);
         }
 }
 
 void drawNearClouds(TexturePage& page) {
     for (int v = 0; v < kPageSide; ++v)
         for (int u = 0; u < kPageSide; ++u) {
-            const int n = fractalNoise(u, v, 32, 32, kNearSeed);
-            const int puff = clampInt((n - 136) * 5, 0, 255);
-            page.at(u, v) = colour(kSky, 2 + puff * 29 / 255);
+            // Rounded heaps: the finest octaves are left out, and the edge
+            // ramps up over a wide band of noise values.
+            const int n = fractalNoise(u, v, 32, 32, kNearSeed, 4);
+            const int puff = clampInt((n - 134) * 4, 0, 255);
+            page.at(u, v) = colour(kSky, 2 + puff * 28 / 255);
         }
 }
 

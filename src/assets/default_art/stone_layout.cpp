@@ -58,7 +58,7 @@ StoneTexel locateStone(int u, int v) {
         // Worn corners and a few chipped edges.
         const int edge = std::min({t.left, t.right, t.top, t.bottom});
         const bool corner = std::min(t.left, t.right) == 0 && std::min(t.top, t.bottom) == 0;
-        const bool chipped = edge == 0 && tiledNoise(u, v, 4, 4, kChipSeed) > 170;
+        const bool chipped = edge == 0 && tiledNoise(u, v, 8, 8, kChipSeed) > 180;
         t.mortar = corner || chipped;
         return t;
     }

@@ -17,8 +17,8 @@ constexpr int kBevelStep = 20;  // per texel over the two outer texels of a bloc
 }  // namespace
 
 int stoneIntensity(int u, int v, const StoneTexel& t, uint32_t seed) {
-    int i = 14 + static_cast<int>(hash3(t.stone, 0, seed) % 6u);
-    i += (fractalNoise(u, v, 32, 32, seed + 1) - 128) / 20;
+    int i = 13 + static_cast<int>(hash3(t.stone, 0, seed) % 7u);
+    i += (fractalNoise(u, v, 32, 32, seed + 1) - 128) / 16;
     i += (hashByte(u, v, seed + 2) - 128) / 100;
     if (hashByte(u, v, seed + 3) < 5) i -= 3;
     if (t.top == 0) i += 4;
