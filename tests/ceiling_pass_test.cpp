@@ -1,5 +1,4 @@
-// The ceiling pass: the two sky layers, their scroll, the output ramp and the
-// limits.
+// The ceiling pass: the two sky layers, their scroll, the output ramp and the limits.
 #include <gtest/gtest.h>
 
 #include "render/floor_pass.h"

@@ -1,5 +1,4 @@
-// The ceiling pass: two drifting sky layers above the horizon, the brighter
-// of the two winning per pixel.
+// The ceiling pass: two drifting sky layers above the horizon, the brighter one winning.
 #include <algorithm>
 #include <cmath>
 

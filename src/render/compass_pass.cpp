@@ -1,5 +1,4 @@
-// The compass overlay: the dial of page 4 turned by the compass angle and
-// squeezed to half height into the panel below the view.
+// The compass overlay: the dial turned by the compass angle, squeezed into the panel.
 #include "render/compass_pass.h"
 
 #include "common/fixed_math.h"

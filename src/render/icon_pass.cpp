@@ -1,5 +1,4 @@
-// The icon blitter: parked objects and the pointer, unscaled, colour 0
-// transparent, clipped at the screen edges.
+// The icon blitter: parked objects and the pointer, clipped, colour 0 transparent.
 #include "render/icon_pass.h"
 
 #include "platform/texture_store.h"

@@ -1,5 +1,4 @@
-// A bare rig for running one drawing pass: render resources on the heap and
-// a ten-page texture store over host memory, filled with synthetic pages.
+// A bare rig for one drawing pass: heap resources and a texture store of synthetic pages.
 #pragma once
 
 #include <cstddef>
