@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <memory>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "driver/player.h"
 #include "platform/keyboard.h"
@@ -138,6 +140,40 @@ TEST_F(SimulationStepTest, WalkingAtABlockStopsAtTheMargin) {
         EXPECT_EQ(player.posY, c.posY);
         EXPECT_EQ(player.cellX, 5);
         EXPECT_EQ(player.cellY, 5);
+    }
+}
+
+// Inside a margin the square also reaches the diagonal cell on that side. A
+// blocking diagonal stops an x move unless the straight neighbour on its side
+// blocks too; the y tests always see the diagonal.
+TEST_F(SimulationStepTest, DiagonalCellsBlockFromInsideTheMargin) {
+    struct Case {
+        const char* what;
+        double angle;
+        int16_t startX, startY;
+        std::vector<std::pair<int, int>> blocks;
+        int16_t cellX, posX, cellY, posY;
+    };
+    const Case cases[] = {
+        {"+x, corner toward -y", 0.0, 2048, 900, {{6, 4}}, 5, 3071, 5, 900},
+        {"+x, wall toward -y", 0.0, 2048, 900, {{6, 4}, {5, 4}}, 6, 2048 + 2400 - 4096, 5, 900},
+        {"+x, corner toward +y", 0.0, 2048, 3200, {{6, 6}}, 5, 3071, 5, 3200},
+        {"-x, corner toward -y", kPi, 2048, 900, {{4, 4}}, 5, 1024, 5, 900},
+        {"+y, corner toward -x", 3 * kPi / 2, 900, 2048, {{4, 6}}, 5, 900, 5, 3071},
+        {"+y, corner toward +x", 3 * kPi / 2, 3200, 2048, {{6, 6}}, 5, 3200, 5, 3071},
+        {"-y, corner toward +x", kPi / 2, 3200, 2048, {{6, 4}}, 5, 3200, 5, 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useOpenMap();
+        for (auto [x, y] : c.blocks) solid(x, y);
+        place(5, 5, c.startX, c.startY, c.angle);
+        hold({kScanW});
+        steps(25);
+        EXPECT_EQ(player.cellX, c.cellX);
+        EXPECT_EQ(player.posX, c.posX);
+        EXPECT_EQ(player.cellY, c.cellY);
+        EXPECT_EQ(player.posY, c.posY);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/host_xms_driver.h"
 #include "platform/texture_store.h"
@@ -266,6 +268,30 @@ TEST_F(WallPassTest, SpansAreRejectedWhenTurnedAwayOrOffTheWindow) {
         resetFrame();
         EXPECT_FALSE(span(c.a, c.b));
         EXPECT_EQ(coveredColumns(), c.columns) << c.what;
+    }
+}
+
+// A span clipped at the left starts part-way through its 32 columns; the
+// step 2097153 / n carries the last column of a 3-column span to base + 32,
+// which wraps to the start of the page.
+TEST_F(WallPassTest, TextureColumnsStepAcrossTheSpanAndWrapAtItsEnd) {
+    putEyeAtCorner();
+    storePage(0, texelIsU);
+    PassContext c = ctx();
+    c.textureStore.loadBlock(0, res->texturePage.data());
+    struct Case {
+        PlanePoint a, b;
+        int16_t base;
+        std::vector<std::pair<int, int>> columns;
+    };
+    const Case cases[] = {
+        {{180, -150}, {180, -110}, 0, {{1, 30}, {2, 31}}},               // columns -38..2
+        {{180, -12}, {180, -9}, 96, {{100, 96}, {101, 106}, {102, 117}, {103, 0}}},  // 100..103
+    };
+    for (const Case& k : cases) {
+        resetFrame();
+        span(k.a, k.b, k.base);
+        for (auto [col, u] : k.columns) EXPECT_EQ(pixel(col, 84), u) << "column " << col;
     }
 }
 
