@@ -2,20 +2,18 @@
 // the pointer test and the door trigger, on synthetic pages and a small map.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <numbers>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "platform/host_xms_driver.h"
 #include "platform/texture_store.h"
-#include "platform/xms.h"
 #include "render/lighting_tables.h"
 #include "render/render_context.h"
 #include "render/view_geometry.h"
 #include "render/wall_pass.h"
+#include "support/pass_rig.h"
 #include "world/map.h"
 
 namespace cellview {
@@ -24,30 +22,26 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr uint8_t kBackground = 255;  // no synthetic page holds it
 
-using TexelFill = std::function<uint8_t(int u, int v)>;
-uint8_t texelIsU(int u, int) { return static_cast<uint8_t>(u); }
-uint8_t texelIsV(int, int v) { return static_cast<uint8_t>(v); }
+int texelIsU(int u, int) { return u; }
+int texelIsV(int, int v) { return v; }
 
 class WallPassTest : public ::testing::Test {
 protected:
     WallPassTest() {
-        store.init(10, kPageBytes);
         fillTextureRowOffsets(res->textureRowOffset);
-        setIdentityShade();
+        rig.useIdentityShading();
         res->reliefMap.texels.fill(128);
-        res->backBuffer.pixels.fill(kBackground);
+        rig.fillScreen(kBackground);
         view.reliefEnabled = false;
         setPlayer(2048, 2048, 0.0);
     }
 
-    void storePage(int n, const TexelFill& fill) {
-        TexturePage page;
-        for (int v = 0; v < kPageSide; ++v)
-            for (int u = 0; u < kPageSide; ++u) page.at(u, v) = fill(u, v);
-        store.storeBlock(n, page.data());
+    template <typename TexelAt>
+    void storePage(int n, TexelAt texelAt) {
+        rig.storePage(n, texelAt);
     }
     void storeConstantPage(int n, uint8_t colour) {
-        storePage(n, [colour](int, int) { return colour; });
+        rig.storePage(n, [colour](int, int) { return colour; });
     }
 
     // Player in cell (2, 2) unless moved; viewSin/viewCos as the frame loop forms them.
@@ -65,10 +59,6 @@ protected:
     // are given as (depth, lateral) relative to the eye.
     void putEyeAtCorner() { setPlayer(512, 0, 0.0); }
 
-    void setIdentityShade() {
-        for (int level = 0; level < kLightLevels; ++level)
-            for (int c = 0; c < 256; ++c) res->tables.shadeTable[static_cast<size_t>(level * 256 + c)] = static_cast<uint8_t>(c);
-    }
     // Every shade entry is its level: a pixel reads back the light level.
     void setLevelShade() {
         for (int level = 0; level < kLightLevels; ++level)
@@ -87,17 +77,17 @@ protected:
         view.reliefEnabled = true;
     }
     void setRealTables() {
-        buildShadeTables(res->tables, kShadeDivisor);
+        rig.useEngineShading();
         buildRampOffsetTable(res->tables);
         buildReliefLightTable(res->tables);
     }
 
     void resetFrame() {
         res->limits.clear();
-        res->backBuffer.pixels.fill(kBackground);
+        rig.fillScreen(kBackground);
     }
 
-    PassContext ctx() { return PassContext{*res, store, view}; }
+    PassContext ctx() { return rig.context(); }
     bool span(PlanePoint a, PlanePoint b, int16_t base = 0, double faceAngle = kPi / 2) {
         PassContext c = ctx();
         return drawWallSpan(c, a, b, base, faceAngle);
@@ -130,12 +120,9 @@ protected:
         return -1;
     }
 
-    std::unique_ptr<RenderResources> res = std::make_unique<RenderResources>();
-    HostXmsDriver driver;
-    XmsLayer xms{driver};
-    bool xmsPresent = true;
-    XmsBlockStore store{xms, xmsPresent};
-    FrameView view;
+    testing::PassRig rig;
+    RenderResources* res = &rig.resources();
+    FrameView& view = rig.view;
     std::unique_ptr<WorldMap> mapStorage = std::make_unique<WorldMap>();
     WorldMap& map = *mapStorage;
 };
@@ -199,7 +186,7 @@ TEST_F(WallPassTest, EachFaceUsesItsPageAndAngle) {
         makeSolid(2 + c.dx, 2 + c.dy, {5, 6, 7, 8});
         setPlayer(2048, 2048, c.angle);
         view.reliefEnabled = false;
-        setIdentityShade();
+        rig.useIdentityShading();
         resetFrame();
         cell(c.dx, c.dy);
         EXPECT_EQ(pixel(112, 84), 10 * c.page);
