@@ -1,5 +1,4 @@
-// Doors: the timings of both door families, the trigger, the generated door
-// shutting by itself, and how far from the player doors still move.
+// Doors: timings of both families, the trigger, the generated door, and the 10-cell reach.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,5 +1,4 @@
-// The simulation step: turning, walking, collision against blocks and doors,
-// the carry over cell borders and the compass spring.
+// The simulation step: turning, walking, collision with blocks and doors, carry and compass.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,4 @@
-// The wall renderer: projection, rejection, texture steps, limits, lighting,
-// the pointer test and the door trigger, on synthetic pages and a small map.
+// The wall pass: projection, rejection, texture steps, limits, lighting, pointer and door trigger.
 #include <gtest/gtest.h>
 
 #include <memory>

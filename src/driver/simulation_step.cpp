@@ -1,5 +1,4 @@
-// The fixed 8 ms simulation step: doors near the player, turning, walking,
-// collision with blocking cells, the carry over cell borders, the compass.
+// The fixed 8 ms simulation step: doors, turning, walking, collision, cell carry, compass.
 #include <cmath>
 #include <numbers>
 

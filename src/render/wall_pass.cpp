@@ -1,5 +1,4 @@
-// Wall cells and faces: which faces of a solid block are visible, the four
-// faces of a door's two swinging leaves, and the cut of a face into spans.
+// Wall cells and faces: visible block faces, door leaves, and the cut of a face into spans.
 #include "render/wall_pass.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// Wall spans: projection of a span's two ends, rejection, and the screen
-// columns between them with their texture, shade, relief light and limits.
+// Wall spans: projecting both ends, rejecting, and drawing the textured, lit columns between.
 #include <algorithm>
 #include <array>
 #include <cmath>
