@@ -15,7 +15,8 @@ class XmsBlockStore;
 
 // What the passes drew this frame, for benchmarks and curious hosts.
 struct FrameCounters {
-    uint32_t facesDrawn = 0;  // wall faces with at least one column drawn
+    uint32_t columnsDrawn = 0;  // wall columns drawn, overdraw included
+    uint32_t facesDrawn = 0;    // wall faces with at least one column drawn
     uint32_t spritesDrawn = 0;
 };
 

@@ -114,12 +114,14 @@ bool drawWallFace(PassContext& ctx, FaceHalf half, uint8_t page, PlanePoint p1, 
     };
     const int16_t firstBase = half == FaceHalf::RightHalf ? 2 * kSpanColumns : 0;
     bool pointerHit = false;
+    const uint32_t columnsBefore = ctx.resources.counters.columnsDrawn;
     for (int16_t t = 0; t < parts; ++t) {
         const auto base = static_cast<int16_t>(firstBase + t * kSpanColumns);
         if (drawWallSpan(ctx, divisionPoint(t), divisionPoint(static_cast<int16_t>(t + 1)), base, faceAngle)) {
             pointerHit = true;
         }
     }
+    if (ctx.resources.counters.columnsDrawn != columnsBefore) ++ctx.resources.counters.facesDrawn;
     return pointerHit;
 }
 

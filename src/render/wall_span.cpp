@@ -123,6 +123,7 @@ bool drawWallSpan(PassContext& ctx, PlanePoint a, PlanePoint b, int16_t spanTexB
         if (h > ctx.resources.limits.floorLimit[static_cast<size_t>(col)] && h > 0) {
             // texU ends at spanTexBase + 32 on some spans; the page repeats.
             if (drawWallColumn(ctx, col, h, intPart(texU) & kTexelMask, faceAngle)) hit = true;
+            ++ctx.resources.counters.columnsDrawn;
         }
         texU = add32(texU, dU);
     }
