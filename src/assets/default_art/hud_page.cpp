@@ -132,13 +132,13 @@ void drawPointers(TexturePage& page) {
               "XWWwWWwWWXWWXX..",
               "XWWWWWWWWwWWXWX.",
               "XWWWWWWWWWWwWWX.",
-              "XWWWWWWWWWWWWWX.",
               ".XWWWWWWWWWWWwX.",
               "..XWWWWWWWWWwX..",
-              "...XwwwwwwwwX...",
-              "....XXXXXXXXX...",
+              "...XBBBBBBBBX...",
+              "...XbbbbbbbbX...",
+              "...XXXXXXXXXX...",
           },
-          {outline, white, shade});
+          {outline, white, shade, {'B', colour(kBrass, 24)}, {'b', colour(kBrass, 14)}});
     // Turning: a left-right double arrow, drawn centred on the pointer.
     stamp(page, 64, 32,
           {

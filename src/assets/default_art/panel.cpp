@@ -28,13 +28,16 @@ void put(ScreenBuffer& s, int x, int y, uint8_t c) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) s.at(x, y) = c;
 }
 
-int brushed(int x, int y, int base) {
-    return base + (tiledNoise(x, y, 32, 2, kPlateSeed) - 128) / 48 + (hashByte(x, y, kPlateSeed + 1) > 236 ? 1 : 0);
+// Brushed metal: faint streaks along the rows, a little lighter toward the
+// top of the screen.
+int brushed(int x, int y, int base, int grain) {
+    return base + (tiledNoise(x, y, 32, 2, kPlateSeed) - 128) / grain + (hashByte(x, y, kPlateSeed + 1) > 236 ? 1 : 0) +
+           (kScreenHeight - y) / 100;
 }
 
-void fillPlate(ScreenBuffer& s, const Rect& r, int base) {
+void fillPlate(ScreenBuffer& s, const Rect& r, int base, int grain) {
     for (int y = r.top; y <= r.bottom; ++y)
-        for (int x = r.left; x <= r.right; ++x) put(s, x, y, colour(kSteel, brushed(x, y, base)));
+        for (int x = r.left; x <= r.right; ++x) put(s, x, y, colour(kSteel, brushed(x, y, base, grain)));
 }
 
 // A bevel of the given width around r: lit on the top and left when raised,
@@ -114,7 +117,7 @@ void drawTextSlot(ScreenBuffer& s) {
 }
 
 void drawTray(ScreenBuffer& s, const Rect& r) {
-    fillPlate(s, r, 8);
+    fillPlate(s, r, 8, 80);
     bevel(s, r, 2, false, kSteel, 21, 4);
     for (int y = r.top + 2; y <= r.bottom - 2; ++y) put(s, r.left + 2, y, colour(kSteel, 6));
     for (int x = r.left + 2; x <= r.right - 2; ++x) put(s, x, r.top + 2, colour(kSteel, 6));
@@ -124,7 +127,7 @@ void drawTray(ScreenBuffer& s, const Rect& r) {
 
 void drawPanel(ScreenBuffer& screen) {
     screen.pixels.fill(0);
-    fillPlate(screen, {0, 0, kScreenWidth - 1, kScreenHeight - 1}, 13);
+    fillPlate(screen, {0, 0, kScreenWidth - 1, kScreenHeight - 1}, 12, 48);
     bevel(screen, {0, 0, kScreenWidth - 1, kScreenHeight - 1}, 1, true, kSteel, 22, 5);
     drawViewBezel(screen);
     drawTray(screen, {240, 8, 313, 191});
