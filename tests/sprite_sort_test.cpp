@@ -105,6 +105,8 @@ TEST(SpriteSortTest, FarthestFirstWithEqualKeysWhereThePartitionLeavesThem) {
         {{{7 * 65536, 1}, {5 * 65536 + 6554, 2}, {5 * 65536 + 32768, 3}, {9 * 65536, 4}, {5 * 65536 + 58982, 5}},
          {4, 1, 5, 2, 3}},
         {{{5 * 65536, 1}, {5 * 65536, 2}, {5 * 65536, 3}, {5 * 65536, 4}}, {3, 4, 1, 2}},
+        // The middle entry's key is the pivot: the first entry's would leave 2, 3, 1.
+        {{{1 * 65536, 1}, {5 * 65536, 2}, {5 * 65536, 3}}, {3, 2, 1}},
         // Keys -1 (just behind the eye), 0 and 3.
         {{{-1, 1}, {65535, 2}, {3 * 65536, 3}}, {3, 2, 1}},
         {{{42 * 65536, 1}}, {1}},
