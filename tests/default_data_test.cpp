@@ -1,5 +1,6 @@
-// The generated default data: sizes, repeatability, the palette's ramps and
-// the places the renderer relies on being transparent, opaque or in range.
+// Tests of the generated default data files.
+// Sizes, repeatability, the palette's ramps and the places the renderer
+// relies on being transparent, opaque or in range.
 #include <gtest/gtest.h>
 
 #include <algorithm>

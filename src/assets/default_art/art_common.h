@@ -1,11 +1,12 @@
-// Integer tools shared by the default pictures: hashing, tiling noise, colours
-// and small stamped bitmaps. No floating point, so every byte is repeatable.
+// Integer tools for the default pictures: hashing, tiling noise, colours, bitmaps.
+// No floating point anywhere, so every byte is the same on every machine.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
+#include "common/fixed_math.h"
 #include "render/frame_buffers.h"
 
 namespace cellview::art {
@@ -22,11 +23,9 @@ enum Ramp : int {
     kSky = 7,
 };
 
-constexpr int clampInt(int x, int lo, int hi) { return x < lo ? lo : (x > hi ? hi : x); }
-
 // A palette index from a ramp and an intensity, the intensity kept in 0..31.
 constexpr uint8_t colour(int ramp, int intensity) {
-    return static_cast<uint8_t>(ramp * 32 + clampInt(intensity, 0, 31));
+    return static_cast<uint8_t>(ramp * 32 + clampTo(intensity, 0, 31));
 }
 
 // Avalanching integer hash of a lattice point; any 32 bits.

@@ -1,6 +1,7 @@
-// The compass dial at the top left of page 4: a dark disc of radius 31 with
-// ticks, the four letters and a brass rim, and a texel of 223 or above all
-// around it, which the compass never writes over the panel's colours.
+// The compass dial, the 64 x 64 square at the top left of page 4.
+// A dark disc of radius 31 with ticks, the four letters and a brass rim; all
+// around it texels of 223 or above, which the compass never writes over the
+// panel's own colours.
 #include "assets/default_art/art_common.h"
 #include "assets/default_art/hud_parts.h"
 

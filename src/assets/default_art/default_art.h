@@ -1,5 +1,6 @@
-// The pictures of the default data files, each made from integer arithmetic
-// alone, so the same bytes come out on every run and every machine.
+// The pictures of the default data files, one function per picture.
+// Each is made from integer arithmetic alone, so the same bytes come out on
+// every run and every machine.
 #pragma once
 
 #include <cstdint>

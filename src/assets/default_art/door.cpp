@@ -1,6 +1,6 @@
-// Page 0, the default door: oak planks, strap hinges with studs and a ring
-// handle on each leaf. Column 0 and column 127 are the hinge edges; the
-// leaves meet between columns 63 and 64.
+// Page 0, the default door: oak planks, strap hinges, studs and ring handles.
+// Column 0 and column 127 are the hinge edges; the leaves meet between
+// columns 63 and 64.
 #include "assets/default_art/art_common.h"
 #include "assets/default_art/default_art.h"
 
@@ -37,7 +37,7 @@ int woodIntensity(int u, int v) {
     if (u == 63 || u == 64) i = 3;
     if (v <= 1) i -= 3;
     if (v >= 118) i -= (v - 116) / 3;
-    return i;
+    return clampTo(i, 2, 28);
 }
 
 // A nail head driven through each plank between the straps.
@@ -52,8 +52,8 @@ bool nailColour(int hingeDistance, int v, uint8_t& out) {
     return false;
 }
 
-// How far along a strap the texel lies, or -1 off the straps; straps taper
-// to a point at their far end.
+// Whether a texel lies on one of the strap hinges, and on which of its rows;
+// the straps taper to a point at their far end.
 bool onStrap(int hingeDistance, int v, int& row) {
     for (int top : kStrapTops) {
         row = v - top;

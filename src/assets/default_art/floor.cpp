@@ -1,5 +1,5 @@
-// Page 1, the default floor: worn grey flagstones in three staggered rows,
-// laid so that the pattern continues from cell to cell.
+// Page 1, the default floor: worn grey flagstones covering one cell.
+// Three staggered rows, laid so the pattern continues from cell to cell.
 #include "assets/default_art/art_common.h"
 #include "assets/default_art/default_art.h"
 
@@ -70,7 +70,7 @@ int slabIntensity(int u, int v, const Slab& s) {
     if (hashByte(u, v, kFloorSeed + 21) < 4) i -= 3;
     if (s.top == 0 || s.left == 0) i += 2;
     if (s.bottom == 0 || s.right == 0) i -= 3;
-    return clampInt(i, 5, 24);
+    return clampTo(i, 5, 24);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The default palette: eight ramps of 32 colours, each from near black to
-// its brightest shade, since every shading table moves along a ramp.
+// The default palette: eight ramps of 32 colours from near black to bright.
+// Every shading table moves a colour along its own ramp, so each ramp only
+// ever gets brighter.
 #include "assets/default_art/default_art.h"
 
 #include <array>

@@ -1,6 +1,7 @@
-// data.gfx: the display panel. A brushed steel plate holds the view window
-// in a brass bezel, a recessed tray on the right for parked objects, the
-// compass window below the view and a dark slot for the frame-rate line.
+// data.gfx, the default display panel around the view window.
+// A brushed steel plate holds the view window in a brass bezel, a recessed
+// tray on the right for parked objects, the compass window below the view
+// and a dark slot for the frame-rate line.
 #include "assets/default_art/art_common.h"
 #include "assets/default_art/default_art.h"
 

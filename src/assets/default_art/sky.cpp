@@ -1,5 +1,6 @@
-// Pages 6 and 7, the two ceiling layers. Only a texel's intensity counts
-// there; the texels are kept in the sky ramp so the pages look like sky.
+// Pages 6 and 7, the two ceiling layers of the default sky.
+// Only a texel's intensity counts there; the texels are kept in the sky ramp
+// so the pages look like sky when viewed as pictures.
 #include "assets/default_art/art_common.h"
 #include "assets/default_art/default_art.h"
 
@@ -20,7 +21,7 @@ void drawFarClouds(TexturePage& page) {
             const int haze = (fractalNoise(u, v, 32, 32, kFarSeed) - 128) / 12;
             const int warp = (tiledNoise(u, v, 32, 32, kFarSeed + 2) - 128) / 8;
             const int n = fractalNoise(u + warp, v - warp, 64, 32, kFarSeed + 1);
-            const int ridge = clampInt(255 - 3 * (n > 128 ? n - 128 : 128 - n), 0, 255);
+            const int ridge = clampTo(255 - 3 * (n > 128 ? n - 128 : 128 - n), 0, 255);
             page.at(u, v) = colour(kSky, 18 + haze + ridge * ridge / 5780);
         }
 }
@@ -31,7 +32,7 @@ void drawNearClouds(TexturePage& page) {
             // Rounded heaps: the finest octaves are left out, and the edge
             // ramps up over a wide band of noise values.
             const int n = fractalNoise(u, v, 32, 32, kNearSeed, 4);
-            const int puff = clampInt((n - 134) * 4, 0, 255);
+            const int puff = clampTo((n - 134) * 4, 0, 255);
             page.at(u, v) = colour(kSky, 2 + puff * 28 / 255);
         }
 }

@@ -1,6 +1,6 @@
-// Pages 5, 8 and 9: wall faces a custom map may name. They share page 2's
-// block layout and its 16-texel joint grid, so the one relief map, made from
-// page 3, fits them as well.
+// Pages 5, 8 and 9: mossy stone, red sandstone and glazed tiles for custom maps.
+// They share page 2's block layout and its 16-texel joint grid, so the one
+// relief map, made from page 3, fits them as well.
 #include "assets/default_art/art_common.h"
 #include "assets/default_art/default_art.h"
 #include "assets/default_art/stone_layout.h"
@@ -20,7 +20,7 @@ int mossCover(int u, int v, const StoneTexel& t) {
     m += (tiledNoise(u, v, 4, 4, kMossSeed + 1) - 128) / 3;
     if (t.mortar) m += 40;
     else if (t.bottom <= 2) m += 16 - 5 * t.bottom;
-    return clampInt((m - 140) * 4, 0, 255);
+    return clampTo((m - 140) * 4, 0, 255);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The block layout shared by every wall face and by the relief source, so the
-// one relief map fits whichever wall page a face shows.
+// The block layout shared by every default wall face and the relief source.
+// Sharing it makes the one relief map fit whichever wall page a face shows.
 #pragma once
 
 #include <cstdint>

@@ -28,11 +28,11 @@ int stoneIntensity(int u, int v, const StoneTexel& t, uint32_t seed) {
     if (t.left == 0) i += 1;
     if (t.right == 0) i -= 2;
     else if (t.right == 1) i -= 1;
-    return clampInt(i, 6, 27);
+    return clampTo(i, 6, 27);
 }
 
 int mortarIntensity(int u, int v, uint32_t seed) {
-    return clampInt(7 + (tiledNoise(u, v, 4, 4, seed + 5) - 128) / 40 + (hashByte(u, v, seed + 6) > 230 ? 1 : 0), 4,
+    return clampTo(7 + (tiledNoise(u, v, 4, 4, seed + 5) - 128) / 40 + (hashByte(u, v, seed + 6) > 230 ? 1 : 0), 4,
                     10);
 }
 
