@@ -30,6 +30,7 @@ struct alignas(64) TexturePage {
     uint8_t at(int u, int v) const { return texels[static_cast<size_t>(v * kPageSide + u)]; }
     uint8_t* data() { return texels.data(); }
     const uint8_t* data() const { return texels.data(); }
+    bool operator==(const TexturePage&) const = default;
 };
 
 // Entry i = i * 128: texture rows are addressed through this table.
