@@ -5,6 +5,8 @@
 
 namespace cellview {
 
+namespace {
+
 // The key table is keyed by USB HID usages, which SDL scancodes are.
 constexpr bool sameKey(SDL_Scancode scancode, KeyUsage usage) { return static_cast<int>(scancode) == usage; }
 static_assert(sameKey(SDL_SCANCODE_A, kUsageA) && sameKey(SDL_SCANCODE_W, kUsageW));
@@ -12,8 +14,6 @@ static_assert(sameKey(SDL_SCANCODE_ESCAPE, kUsageEscape) && sameKey(SDL_SCANCODE
 static_assert(sameKey(SDL_SCANCODE_F11, kUsageF11) && sameKey(SDL_SCANCODE_LCTRL, kUsageLeftControl));
 static_assert(sameKey(SDL_SCANCODE_RGUI, kUsageRightGui));
 static_assert(SDL_SCANCODE_KP_PERIOD == 99 && SDL_SCANCODE_UP == 82);
-
-namespace {
 
 uint16_t buttonWord(uint32_t sdlButtons) {
     uint16_t word = 0;
