@@ -38,5 +38,8 @@ struct DecodedPng {
     std::vector<uint8_t> rgba;     // otherwise: width * height * 4
 };
 bool readPng(const std::filesystem::path& path, DecodedPng& image, std::string& error);
+// As readPng, but a picture that is not width x height fails as soon as its
+// header is read ("W x H pixels, needs ..."), before anything is decoded.
+bool readPngOfSize(const std::filesystem::path& path, int width, int height, DecodedPng& image, std::string& error);
 
 }  // namespace cellview
