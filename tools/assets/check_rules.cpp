@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "data_folder.h"
 #include "render/frame_buffers.h"
 
 namespace cellview {
@@ -75,7 +76,7 @@ void checkPalette(const std::vector<uint8_t>& palette, std::vector<std::string>&
     const auto high = std::count_if(palette.begin(), end, [](uint8_t c) { return c > 63; });
     if (high > 0) {
         const auto first = std::find_if(palette.begin(), end, [](uint8_t c) { return c > 63; });
-        warnings.push_back("NORM.PAL: " + std::to_string(high) + " components above 63 (the first in colour " +
+        warnings.push_back("NORM.PAL: " + countOf(high, "component") + " above 63 (the first in colour " +
                            std::to_string((first - palette.begin()) / 3) + "); they show as 63");
     }
 }

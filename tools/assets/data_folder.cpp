@@ -10,6 +10,10 @@
 
 namespace cellview {
 
+std::string countOf(long count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string pagePictureName(int page) { return "page_" + std::to_string(page) + ".png"; }
 
 bool requireFolder(const std::filesystem::path& folder, std::string& error) {

@@ -17,6 +17,9 @@ inline constexpr const char* kPaletteListing = "palette.txt";
 inline constexpr const char* kReliefPicture = "relief.png";
 inline constexpr int kSwatchSide = 16;
 
+// "1 colour", "2 colours".
+std::string countOf(long count, const std::string& noun);
+
 // page_0.png ... page_9.png
 std::string pagePictureName(int page);
 

@@ -7,6 +7,7 @@
 
 #include "assets/default_data.h"
 #include "check.h"
+#include "data_folder.h"
 #include "export.h"
 #include "import.h"
 
@@ -38,14 +39,13 @@ int runImport(const std::string& in, const std::string& dir) {
     return 0;
 }
 
-std::string count(size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
-
 int runCheck(const std::string& dir) {
     const cellview::CheckReport report = cellview::checkDataFolder(dir);
     for (const std::string& error : report.errors) std::printf("error: %s\n", error.c_str());
     for (const std::string& warning : report.warnings) std::printf("warning: %s\n", warning.c_str());
     std::printf("%s: %s (%s, %s)\n", dir.c_str(), report.usable() ? "usable" : "not usable",
-                count(report.errors.size(), "error").c_str(), count(report.warnings.size(), "warning").c_str());
+                cellview::countOf(static_cast<long>(report.errors.size()), "error").c_str(),
+                cellview::countOf(static_cast<long>(report.warnings.size()), "warning").c_str());
     return report.usable() ? 0 : 1;
 }
 

@@ -44,8 +44,7 @@ void warnAboveScale(const PaletteComponents& components, ImportReport& report) {
     const auto high = std::count_if(components.begin(), components.end(), [](uint8_t c) { return c > 63; });
     if (high == 0) return;
     const auto first = std::find_if(components.begin(), components.end(), [](uint8_t c) { return c > 63; });
-    report.warnings.push_back(std::string(kPaletteListing) + ": " + std::to_string(high) +
-                              " components above 63 (the first in colour " +
+    report.warnings.push_back(std::string(kPaletteListing) + ": " + countOf(high, "component") + " above 63 (the first in colour " +
                               std::to_string((first - components.begin()) / 3) + "); they show as 63");
 }
 
@@ -62,7 +61,7 @@ void warnDisagreement(const PaletteComponents& listing, const PaletteComponents&
     }
     if (differing > 0)
         report.warnings.push_back(std::string(kPaletteSwatch) + " differs from " + kPaletteListing + " in " +
-                                  std::to_string(differing) + " colours (the first is colour " +
+                                  countOf(differing, "colour") + " (the first is colour " +
                                   std::to_string(first) + "); " + kPaletteListing + " is used");
 }
 

@@ -184,6 +184,10 @@ bool decodePng(const std::filesystem::path& path, int wantWidth, int wantHeight,
 
 }  // namespace
 
+bool writeRgbaPng(const std::filesystem::path& path, int width, int height, const uint8_t* rgba, std::string& error) {
+    return writePng(path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, rgba, 4, nullptr, error);
+}
+
 bool readPng(const std::filesystem::path& path, DecodedPng& image, std::string& error) {
     return decodePng(path, 0, 0, image, error);
 }

@@ -26,6 +26,8 @@ bool writeIndexedPng(const std::filesystem::path& path, int width, int height, c
 bool writeRgbPngFromIndices(const std::filesystem::path& path, int width, int height, const uint8_t* indices,
                             const RgbPalette& palette, std::string& error);
 bool writeGreyPng(const std::filesystem::path& path, int width, int height, const uint8_t* grey, std::string& error);
+// width x height pixels of four bytes: red, green, blue, alpha.
+bool writeRgbaPng(const std::filesystem::path& path, int width, int height, const uint8_t* rgba, std::string& error);
 
 // A decoded image: palette indices when the file is indexed, else RGBA.
 struct DecodedPng {
