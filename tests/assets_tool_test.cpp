@@ -180,6 +180,21 @@ TEST(Import, MatchesPaintedColoursToTheNearestPaletteColour) {
     EXPECT_TRUE(std::equal(pages.begin(), pages.begin() + kPageBytes, defaults.begin()));
 }
 
+TEST(Import, AGreyReliefSourceGivesItsLevelsAsHeights) {
+    Folders f;
+    fs::create_directories(f.pictures);
+    std::vector<uint8_t> heights(kPageBytes);
+    for (size_t i = 0; i < heights.size(); ++i) heights[i] = static_cast<uint8_t>(i * 3);
+    std::string error;
+    ASSERT_TRUE(writeGreyPng(f.pictures / "page_3.png", kPageSide, kPageSide, heights.data(), error)) << error;
+    // On any other page grey is a colour like any other.
+    ASSERT_TRUE(writeGreyPng(f.pictures / "page_5.png", kPageSide, kPageSide, heights.data(), error)) << error;
+    ASSERT_EQ(f.importPictures().status, 0);
+    const std::vector<uint8_t> pages = readBytes(f.out / kTexturePagesFile);
+    EXPECT_TRUE(std::equal(heights.begin(), heights.end(), pages.begin() + 3 * kPageBytes));
+    EXPECT_FALSE(std::equal(heights.begin(), heights.end(), pages.begin() + 5 * kPageBytes));
+}
+
 TEST(Import, AnRgbPaintingGivesFilesTheEngineLoads) {
     Folders f;
     fs::create_directories(f.pictures);

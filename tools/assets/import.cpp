@@ -38,6 +38,17 @@ void noteForeignPalette(const DecodedPng& image, const RgbPalette& rgb, const st
                                   "an indexed picture keeps its numbers, so it shows in the imported palette's colours");
 }
 
+// How a page's texels are made from a picture that is not indexed.
+enum class PaintedAs { Colours, ColoursOverTransparent, Heights };
+
+PaintedAs paintedAs(int page) {
+    if (page == kHudPage) return PaintedAs::ColoursOverTransparent;
+    // The relief source is read as heights, not colours: a grey level is the
+    // texel itself.
+    if (page == kReliefSourcePage) return PaintedAs::Heights;
+    return PaintedAs::Colours;
+}
+
 void matchColours(const DecodedPng& image, const RgbPalette& rgb, bool zeroIsTransparent, uint8_t* out) {
     ColourMatcher anyColour(rgb, 0);
     ColourMatcher opaqueColour(rgb, 1);
@@ -54,7 +65,7 @@ void matchColours(const DecodedPng& image, const RgbPalette& rgb, bool zeroIsTra
 // Reads IN/name into `out` (width * height colour numbers) when it is there;
 // a missing picture leaves `out` as it is and is listed in `missing`.
 bool importPicture(const std::filesystem::path& in, const std::string& name, int width, int height,
-                   const RgbPalette& rgb, bool zeroIsTransparent, uint8_t* out, ImportReport& report,
+                   const RgbPalette& rgb, PaintedAs painted, uint8_t* out, ImportReport& report,
                    std::vector<std::string>& missing, std::string& error) {
     const std::filesystem::path path = in / name;
     if (!isPresent(path)) {
@@ -66,8 +77,10 @@ bool importPicture(const std::filesystem::path& in, const std::string& name, int
     if (image.indexed) {
         std::copy_n(image.indices.begin(), static_cast<size_t>(width) * static_cast<size_t>(height), out);
         noteForeignPalette(image, rgb, name, report);
+    } else if (image.grey && painted == PaintedAs::Heights) {
+        for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) out[i] = image.rgba[i * 4];
     } else {
-        matchColours(image, rgb, zeroIsTransparent, out);
+        matchColours(image, rgb, painted == PaintedAs::ColoursOverTransparent, out);
     }
     return true;
 }
@@ -77,12 +90,12 @@ bool importImages(const std::filesystem::path& in, DataFiles& files, ImportRepor
     const RgbPalette rgb = widenColourTable(files.palette.data());
     for (int k = 0; k < kTexturePageCount; ++k) {
         uint8_t* page = files.texturePages.data() + static_cast<size_t>(k) * kPageBytes;
-        if (!importPicture(in, pagePictureName(k), kPageSide, kPageSide, rgb, k == kHudPage, page, report, missing,
+        if (!importPicture(in, pagePictureName(k), kPageSide, kPageSide, rgb, paintedAs(k), page, report, missing,
                            error))
             return false;
     }
-    return importPicture(in, kBackgroundPicture, kScreenWidth, kScreenHeight, rgb, false, files.background.data(),
-                         report, missing, error);
+    return importPicture(in, kBackgroundPicture, kScreenWidth, kScreenHeight, rgb, PaintedAs::Colours,
+                         files.background.data(), report, missing, error);
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ bool decodePng(const std::filesystem::path& path, int wantWidth, int wantHeight,
         return false;
     }
     image.indexed = colourType == PNG_COLOR_TYPE_PALETTE;
+    image.grey = colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA;
     if (image.indexed) {
         if (bitDepth < 8) png_set_packing(png);
         png_colorp entries = nullptr;

@@ -34,6 +34,7 @@ struct DecodedPng {
     int width = 0;
     int height = 0;
     bool indexed = false;
+    bool grey = false;             // the file held grey levels (rgba then repeats them)
     std::vector<uint8_t> indices;  // indexed: width * height
     RgbPalette palette{};          // indexed: the file's palette (unused entries 0)
     int paletteSize = 0;
