@@ -316,7 +316,8 @@ TEST_P(RefusedInput, GivesOneMessageAndLeavesTheFilesAlone) {
     ASSERT_EQ(f.exportData().status, 0);
     fs::create_directories(f.out);
     const std::vector<uint8_t> marker = {'o', 'l', 'd'};
-    for (const char* name : {kTexturePagesFile, kPaletteFile, kBackgroundFile}) f.scratch.write("out/" + std::string(name), marker);
+    for (const char* name : {kTexturePagesFile, kPaletteFile, kBackgroundFile})
+        f.scratch.write("out/" + std::string(name), marker);
     GetParam().spoil(f.pictures);
     const CommandResult result = f.importPictures();
     EXPECT_EQ(result.status, 1);

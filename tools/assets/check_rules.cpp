@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <set>
 
-#include "data_folder.h"
+#include "palette_text.h"
 #include "render/frame_buffers.h"
 
 namespace cellview {
@@ -34,7 +34,8 @@ struct Region {
 constexpr Region kHudRegions[] = {
     {"compass dial", 0, 0, 64, 64, "the compass shows a blank patch of colour 0"},
     {"object sprite", 0, 64, 64, 16, "objects in the world are invisible and cannot be taken up"},
-    {"object icon", 0, 80, 16, 16, "carried and parked objects are invisible, and parked ones cannot be taken up again"},
+    {"object icon", 0, 80, 16, 16,
+     "carried and parked objects are invisible, and parked ones cannot be taken up again"},
     {"arrow pointer", 64, 0, 16, 16, "the pointer is invisible"},
     {"hand pointer", 64, 16, 16, 16, "the pointer vanishes over things that can be taken up"},
     {"turning pointer", 64, 32, 16, 16, "the pointer vanishes while the view is turned"},
@@ -50,7 +51,8 @@ bool allZero(const uint8_t* page, const Region& r) {
 void checkSkyLayer(const uint8_t* page, const std::string& name, bool halved, std::vector<std::string>& warnings) {
     std::set<int> shown;
     for (int i = 0; i < kPageBytes; ++i) shown.insert(halved ? (page[i] % 32) / 2 : page[i] % 32);
-    const std::string rule = halved ? "(the far layer shows (texel mod 32) div 2)" : "(the near layer shows texel mod 32)";
+    const std::string rule =
+        halved ? "(the far layer shows (texel mod 32) div 2)" : "(the near layer shows texel mod 32)";
     if (shown.size() == 1 && *shown.begin() == 0)
         warnings.push_back(name + ": every texel shows intensity 0 " + rule +
                            ", so this layer adds nothing to the sky");
@@ -72,13 +74,8 @@ void checkPalette(const std::vector<uint8_t>& palette, std::vector<std::string>&
             break;
         }
     }
-    const auto end = palette.begin() + 768;
-    const auto high = std::count_if(palette.begin(), end, [](uint8_t c) { return c > 63; });
-    if (high > 0) {
-        const auto first = std::find_if(palette.begin(), end, [](uint8_t c) { return c > 63; });
-        warnings.push_back("NORM.PAL: " + countOf(high, "component") + " above 63 (the first in colour " +
-                           std::to_string((first - palette.begin()) / 3) + "); they show as 63");
-    }
+    const std::string finding = aboveScaleFinding(palette.data());
+    if (!finding.empty()) warnings.push_back("NORM.PAL: " + finding);
 }
 
 void checkHudPage(const uint8_t* page, std::vector<std::string>& warnings) {

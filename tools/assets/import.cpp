@@ -20,6 +20,17 @@ namespace {
 // colour; opaque pixels there must never turn transparent.
 constexpr int kOpaqueFrom = 128;
 
+// How a page's texels are made from a picture that is not indexed.
+enum class PaintedAs { Colours, ColoursOverTransparent, Heights };
+
+PaintedAs paintedAs(int page) {
+    if (page == kHudPage) return PaintedAs::ColoursOverTransparent;
+    // The relief source is read as heights, not colours: a grey level is the
+    // texel itself.
+    if (page == kReliefSourcePage) return PaintedAs::Heights;
+    return PaintedAs::Colours;
+}
+
 void noteForeignPalette(const DecodedPng& image, const RgbPalette& rgb, const std::string& name,
                         ImportReport& report) {
     std::array<bool, 256> used{};
@@ -34,19 +45,8 @@ void noteForeignPalette(const DecodedPng& image, const RgbPalette& rgb, const st
     }
     if (differing > 0)
         report.warnings.push_back(name + ": " + std::to_string(differing) +
-                                  " of the colour numbers it uses stand for other colours in its own palette; "
-                                  "an indexed picture keeps its numbers, so it shows in the imported palette's colours");
-}
-
-// How a page's texels are made from a picture that is not indexed.
-enum class PaintedAs { Colours, ColoursOverTransparent, Heights };
-
-PaintedAs paintedAs(int page) {
-    if (page == kHudPage) return PaintedAs::ColoursOverTransparent;
-    // The relief source is read as heights, not colours: a grey level is the
-    // texel itself.
-    if (page == kReliefSourcePage) return PaintedAs::Heights;
-    return PaintedAs::Colours;
+                                  " of the colour numbers it uses stand for other colours in its own palette; an "
+                                  "indexed picture keeps its numbers, so it shows in the imported palette's colours");
 }
 
 void matchColours(const DecodedPng& image, const RgbPalette& rgb, bool zeroIsTransparent, uint8_t* out) {
@@ -76,9 +76,11 @@ bool importPicture(const std::filesystem::path& in, const std::string& name, int
     if (!readPngOfSize(path, width, height, image, error)) return false;
     if (image.indexed) {
         std::copy_n(image.indices.begin(), static_cast<size_t>(width) * static_cast<size_t>(height), out);
-        noteForeignPalette(image, rgb, name, report);
+        // Heights have no colours to disagree about.
+        if (painted != PaintedAs::Heights) noteForeignPalette(image, rgb, name, report);
     } else if (image.grey && painted == PaintedAs::Heights) {
-        for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) out[i] = image.rgba[i * 4];
+        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+        for (size_t i = 0; i < pixels; ++i) out[i] = image.rgba[i * 4];
     } else {
         matchColours(image, rgb, painted == PaintedAs::ColoursOverTransparent, out);
     }

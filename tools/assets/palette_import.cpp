@@ -41,11 +41,8 @@ bool readSwatch(const std::filesystem::path& path, PaletteComponents& components
 }
 
 void warnAboveScale(const PaletteComponents& components, ImportReport& report) {
-    const auto high = std::count_if(components.begin(), components.end(), [](uint8_t c) { return c > 63; });
-    if (high == 0) return;
-    const auto first = std::find_if(components.begin(), components.end(), [](uint8_t c) { return c > 63; });
-    report.warnings.push_back(std::string(kPaletteListing) + ": " + countOf(high, "component") + " above 63 (the first in colour " +
-                              std::to_string((first - components.begin()) / 3) + "); they show as 63");
+    const std::string finding = aboveScaleFinding(components.data());
+    if (!finding.empty()) report.warnings.push_back(std::string(kPaletteListing) + ": " + finding);
 }
 
 void warnDisagreement(const PaletteComponents& listing, const PaletteComponents& swatch, ImportReport& report) {

@@ -15,6 +15,19 @@ std::string formatPaletteText(const uint8_t* components) {
     return text;
 }
 
+std::string aboveScaleFinding(const uint8_t* components) {
+    int high = 0;
+    int first = -1;
+    for (int i = 0; i < 768; ++i) {
+        if (components[i] <= 63) continue;
+        if (first < 0) first = i / 3;
+        ++high;
+    }
+    if (high == 0) return "";
+    return std::to_string(high) + (high == 1 ? " component" : " components") + " above 63 (the first in colour " +
+           std::to_string(first) + "); they show as 63";
+}
+
 namespace {
 
 // Reads whole decimal numbers only, so "12.5" or "0x1f" are refused.
