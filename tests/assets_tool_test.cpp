@@ -47,10 +47,11 @@ DataFiles noisyData() {
     for (uint8_t& b : files.texturePages) b = static_cast<uint8_t>(random());
     files.palette.resize(kPaletteRecordBytes);
     for (uint8_t& b : files.palette) b = static_cast<uint8_t>(random() % 64);
-    files.palette.back() = 0;
     files.background.resize(kBackgroundRecordBytes);
     for (uint8_t& b : files.background) b = static_cast<uint8_t>(random());
-    files.background.back() = 0;
+    // The unused last bytes, which import writes as 0.
+    files.palette.back() = 0xa5;
+    files.background.back() = 0x5a;
     return files;
 }
 
@@ -89,12 +90,17 @@ TEST_P(RoundTrip, ExportThenImportGivesTheSameBytes) {
     const CommandResult result = f.importPictures();
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");  // nothing missing, nothing to warn about
-    // The bytes past the palette and the screen are written as 0.
-    files.palette.back() = 0;
-    files.background.back() = 0;
-    EXPECT_EQ(readBytes(f.out / kTexturePagesFile), files.texturePages);
-    EXPECT_EQ(readBytes(f.out / kPaletteFile), files.palette);
-    EXPECT_EQ(readBytes(f.out / kBackgroundFile), files.background);
+    DataFiles expected = files;
+    expected.palette.back() = 0;
+    expected.background.back() = 0;
+    EXPECT_EQ(readBytes(f.out / kTexturePagesFile), expected.texturePages);
+    EXPECT_EQ(readBytes(f.out / kPaletteFile), expected.palette);
+    EXPECT_EQ(readBytes(f.out / kBackgroundFile), expected.background);
+    // The default data keep those bytes 0 too, so their round trip is exact.
+    if (GetParam().defaultData) {
+        EXPECT_EQ(files.palette, expected.palette);
+        EXPECT_EQ(files.background, expected.background);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, RoundTrip,
