@@ -153,10 +153,14 @@ TEST(SpriteDrawListTest, NearerSpritesAreDrawnLastAndWinThePick) {
 TEST(SpriteDrawListTest, RecordsAtOrBehindTheViewerAreNotEvenFetched) {
     SpriteRig rig;
     rig.storePage(4, columnCode);
-    // Keys -1, -1, 0, 0 are skipped; keys 1 and 63 are fetched and too near to draw.
+    // Keys -1, -1, 0, 0 are skipped; keys 1 and 63 are fetched and too near to
+    // draw. Each names a page of its own: a fetch of the page the buffer
+    // already holds would be skipped, and the count would not show it.
+    uint8_t page = 0;
     for (int32_t depth : {-65536, -1, 0, 65535, 65536, 63 * 65536}) {
         SpriteRecord record = objectSprite(0, 0);
         record.viewDepth = depth;
+        record.page = page++;
         record.lift = 1000;  // would reach into the window if drawn
         rig.list->records[static_cast<size_t>(rig.list->spriteCount++)] = record;
     }

@@ -88,7 +88,7 @@ TEST(XmsBlockStore, BlocksRoundTripAndDoNotOverlap) {
     EXPECT_EQ(out, a);
     rig.store.loadBlock(1, out.data());
     EXPECT_EQ(out, b);
-    const std::vector<uint8_t>& memory = *rig.driver.inner.memory(rig.store.handle());
+    const std::span<const uint8_t> memory = rig.driver.inner.memory(rig.store.handle());
     EXPECT_EQ(memory[16384 + 5], b[5]);
 }
 
@@ -114,10 +114,10 @@ TEST(HostXmsDriver, RefusesOddLengthsAndUnknownHandles) {
     EXPECT_FALSE(driver.move(unknown));
     XmsMoveRecord beyond{1024, 0, 0, buffer.data(), handle, 2, nullptr};
     EXPECT_FALSE(driver.move(beyond));
-    EXPECT_EQ((*driver.memory(handle))[0], 0);
+    EXPECT_EQ(driver.memory(handle)[0], 0);
     XmsMoveRecord fits{1024, 0, 0, buffer.data(), handle, 0, nullptr};
     EXPECT_TRUE(driver.move(fits));
-    EXPECT_EQ((*driver.memory(handle))[1023], 3);
+    EXPECT_EQ(driver.memory(handle)[1023], 3);
 }
 
 TEST(XmsBlockStore, ReleaseFreesOnce) {

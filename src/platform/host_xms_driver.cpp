@@ -41,16 +41,17 @@ bool HostXmsDriver::move(const XmsMoveRecord& record) {
     if (handle == 0 || (toXms ? record.sourcePointer == nullptr : record.destPointer == nullptr)) return false;
     auto it = blocks_.find(handle);
     if (it == blocks_.end()) return false;
-    std::vector<uint8_t>& memory = it->second;
+    Memory& memory = it->second;
     if (offset > memory.size() || record.length > memory.size() - offset) return false;
     if (toXms) std::memcpy(memory.data() + offset, record.sourcePointer, record.length);
     else std::memcpy(record.destPointer, memory.data() + offset, record.length);
     return true;
 }
 
-const std::vector<uint8_t>* HostXmsDriver::memory(uint16_t handle) const {
+std::span<const uint8_t> HostXmsDriver::memory(uint16_t handle) const {
     auto it = blocks_.find(handle);
-    return it == blocks_.end() ? nullptr : &it->second;
+    if (it == blocks_.end()) return {};
+    return {it->second.data(), it->second.size()};
 }
 
 }  // namespace cellview

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <new>
+#include <span>
 #include <vector>
 
 #include "platform/xms.h"
@@ -26,13 +28,28 @@ public:
     bool free(uint16_t handle) override;
     bool move(const XmsMoveRecord& record) override;
 
-    // The memory behind a handle, for tests; null for an unknown handle.
-    const std::vector<uint8_t>* memory(uint16_t handle) const;
+    // The memory behind a handle, for tests; empty for an unknown handle.
+    std::span<const uint8_t> memory(uint16_t handle) const;
 
 private:
+    // Extended memory starts on a page boundary, like the buffers it is copied
+    // to: copies between addresses a few bytes apart modulo 4096 run many
+    // times slower on current processors.
+    template <typename T>
+    struct PageAligned {
+        using value_type = T;
+        PageAligned() = default;
+        template <typename U>
+        PageAligned(const PageAligned<U>&) {}
+        T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{4096})); }
+        void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t{4096}); }
+        bool operator==(const PageAligned&) const = default;
+    };
+    using Memory = std::vector<uint8_t, PageAligned<uint8_t>>;
+
     uint32_t freeKiB_;
     uint16_t nextHandle_ = 1;
-    std::map<uint16_t, std::vector<uint8_t>> blocks_;
+    std::map<uint16_t, Memory> blocks_;
 };
 
 }  // namespace cellview

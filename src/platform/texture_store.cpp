@@ -7,6 +7,7 @@ namespace cellview {
 
 void XmsBlockStore::init(int32_t blockCount, int32_t blockSize) {
     allocated_ = false;
+    ++generation_;
     if (!xmsPresent_) return;
     const int32_t needKiB = divTrunc(mul32(blockCount, blockSize), 1024);
     // The free size is unsigned 0..65535 and equality passes.
@@ -22,11 +23,13 @@ void XmsBlockStore::init(int32_t blockCount, int32_t blockSize) {
 void XmsBlockStore::release() {
     if (!xmsPresent_ || !allocated_) return;
     allocated_ = false;
+    ++generation_;
     xms_.xmsFree(handle_);
 }
 
 void XmsBlockStore::storeBlock(int32_t n, const uint8_t* buffer) {
     if (!xmsPresent_ || !allocated_) return;
+    ++generation_;
     xms_.xmsCopyToXms(buffer, static_cast<uint32_t>(blockSize_), handle_, static_cast<uint32_t>(mul32(blockSize_, n)));
 }
 

@@ -27,6 +27,9 @@ public:
     uint16_t handle() const { return handle_; }
     int32_t blockCount() const { return blockCount_; }
     int32_t blockSize() const { return blockSize_; }
+    // Changes whenever stored blocks may have changed, so that copies taken
+    // earlier can tell they are stale.
+    uint32_t generation() const { return generation_; }
 
 private:
     XmsLayer& xms_;
@@ -35,6 +38,7 @@ private:
     int32_t blockCount_ = 0;
     int32_t blockSize_ = 0;
     bool allocated_ = false;
+    uint32_t generation_ = 0;
 };
 
 }  // namespace cellview

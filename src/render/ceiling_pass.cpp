@@ -4,6 +4,7 @@
 
 #include "common/fixed_math.h"
 #include "platform/texture_store.h"
+#include "render/page_fetch.h"
 #include "render/floor_pass.h"
 #include "render/row_walk.h"
 #include "render/view_geometry.h"
@@ -45,8 +46,8 @@ uint8_t skyColour(const RenderResources& r, const SkyScroll& scroll, const RowWa
 
 void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
     RenderResources& r = ctx.resources;
-    ctx.textureStore.loadBlock(kSkyFarPage, r.skyFarPage.data());
-    ctx.textureStore.loadBlock(kSkyNearPage, r.texturePage.data());
+    fetchPage(ctx.textureStore, kSkyFarPage, r.skyFarPage, r.skyFarPageTag);
+    fetchTexturePage(ctx, kSkyNearPage);
     const SkyScroll scroll = skyScrollFor(skyX, skyY, angle);
     const ViewRotation rotation = viewRotationFor(angle);
     for (int i = kViewRowOffsets; i >= 1; --i) {

@@ -3,6 +3,7 @@
 
 #include "common/fixed_math.h"
 #include "platform/texture_store.h"
+#include "render/page_fetch.h"
 
 namespace cellview {
 
@@ -23,7 +24,7 @@ bool dialCovers(int u, int v) { return u >= 0 && v >= 0 && u < kDialSide && v < 
 
 void drawCompass(PassContext& ctx, int32_t sinA, int32_t cosA) {
     RenderResources& r = ctx.resources;
-    ctx.textureStore.loadBlock(kHudPage, r.texturePage.data());
+    fetchTexturePage(ctx, kHudPage);
     for (int i = 1; i <= kSamples; ++i) {
         // Two samples share each panel row after the first; the second sees
         // what the first wrote.

@@ -5,6 +5,7 @@
 
 #include "common/fixed_math.h"
 #include "platform/texture_store.h"
+#include "render/page_fetch.h"
 #include "render/row_walk.h"
 #include "render/view_geometry.h"
 
@@ -37,7 +38,7 @@ uint8_t floorTexel(const TexturePage& page, const RowWalk& walk) {
 
 void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick& pick) {
     RenderResources& r = ctx.resources;
-    ctx.textureStore.loadBlock(kFloorPage, r.texturePage.data());
+    fetchTexturePage(ctx, kFloorPage);
     // The floor rounds its own 32-unit eye offset rather than dividing the
     // 16.16 rotation like the walls do.
     const int16_t ex = sub16(px, wrap16(roundHalfEven(32.0 * std::cos(angle))));

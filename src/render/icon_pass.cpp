@@ -2,6 +2,7 @@
 #include "render/icon_pass.h"
 
 #include "platform/texture_store.h"
+#include "render/page_fetch.h"
 
 namespace cellview {
 
@@ -23,7 +24,7 @@ uint8_t blended(uint8_t texel, uint8_t under) {
 
 void drawIcon(PassContext& ctx, const IconBlit& blit, int16_t pointerX, int16_t pointerY, int16_t& pickedIconId) {
     RenderResources& r = ctx.resources;
-    ctx.textureStore.loadBlock(blit.page, r.texturePage.data());
+    fetchTexturePage(ctx, blit.page);
     for (int y = blit.dstY; y <= blit.dstY + blit.lastY; ++y) {
         if (y < 0 || y >= kScreenHeight) continue;
         for (int x = blit.dstX; x <= blit.dstX + blit.lastX; ++x) {

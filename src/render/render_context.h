@@ -19,6 +19,13 @@ struct FrameCounters {
     uint32_t facesDrawn = 0;    // wall faces with at least one column drawn
 };
 
+// Which block of the texture store a working buffer holds (-1: unknown), and
+// the store's generation when it was copied.
+struct PageTag {
+    int32_t block = -1;
+    uint32_t storeGeneration = 0;
+};
+
 struct RenderResources {
     ScreenBuffer backBuffer;
     ScreenBuffer background;
@@ -29,6 +36,10 @@ struct RenderResources {
     // The ceiling's second page (the far sky layer), kept for the whole run
     // instead of being allocated on every call.
     TexturePage skyFarPage;
+    // Set by the page fetches only; anything else that writes a working
+    // buffer resets its tag.
+    PageTag texturePageTag;
+    PageTag skyFarPageTag;
     ColumnLimits limits;
     LightingTables tables;
     TextureRowOffsets textureRowOffset{};

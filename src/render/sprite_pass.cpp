@@ -6,6 +6,7 @@
 
 #include "common/fixed_math.h"
 #include "platform/texture_store.h"
+#include "render/page_fetch.h"
 #include "render/view_geometry.h"
 
 namespace cellview {
@@ -164,7 +165,7 @@ void drawSprites(PassContext& ctx, SpriteList& list, int16_t& pickedSpriteId) {
 }
 
 void drawSprite(PassContext& ctx, const SpriteRecord& record, int16_t& pickedSpriteId) {
-    ctx.textureStore.loadBlock(record.page, ctx.resources.texturePage.data());
+    fetchTexturePage(ctx, record.page);
     SpriteSpan span;
     if (!measureSprite(record, span)) return;
     int32_t u = span.uFirst;

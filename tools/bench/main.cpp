@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/png_io.h"
 #include "measure.h"
 #include "scene.h"
 
@@ -51,11 +52,13 @@ int main(int argc, char** argv) {
     bool record = false;
     bool scaling = true;
     std::vector<std::string> only;
+    std::string snapshots;
     MeasureSettings settings;
     CLI::App app{"Times the view engine's frame loop over named scenes."};
     app.add_option("--data", data, "folder with the data files the scene hashes were recorded on");
     app.add_flag("--json", json, "print the results as JSON");
     app.add_flag("--record", record, "print each scene's hash instead of checking it");
+    app.add_option("--snapshots", snapshots, "write the last frame of each scene as DIR/NAME.png");
     app.add_option("--scene", only, "run only these scenes (repeatable)");
     app.add_option("--pairs", settings.pairs, "timed slice pairs per scene")->check(CLI::Range(3, 10000));
     app.add_flag("!--no-scaling", scaling, "skip the scaling table");
@@ -78,6 +81,14 @@ int main(int argc, char** argv) {
         for (const Scene& scene : scenes) {
             if (!selected(scene)) continue;
             const SceneDigest digest = digestScene(scene, data);
+            if (!snapshots.empty()) {
+                std::string error;
+                std::filesystem::create_directories(snapshots);
+                if (!cellview::writeRgbPngFromIndices(std::filesystem::path(snapshots) / (scene.name + ".png"), 320,
+                                                      200, digest.lastFrame.data(),
+                                                      cellview::widenColourTable(digest.colours.data()), error))
+                    std::fprintf(stderr, "cellview-bench: %s\n", error.c_str());
+            }
             if (record) {
                 std::printf("%-12s 0x%016llxull  (%lld frames)\n", scene.name.c_str(),
                             static_cast<unsigned long long>(digest.hash), static_cast<long long>(digest.frames));

@@ -35,8 +35,10 @@ SceneDigest digestScene(const Scene& scene, const std::filesystem::path& data) {
     auto rig = startedRig(scene, script, data);
     SceneDigest digest;
     digest.hash = kFnvOffset;
-    rig->display.onFrame([&](const VideoMemory& screen, const ColourTable&) {
+    rig->display.onFrame([&](const VideoMemory& screen, const ColourTable& colours) {
         digest.hash = fnv1a(screen.data(), screen.size(), digest.hash);
+        digest.lastFrame = screen;
+        digest.colours = colours;
     });
     Engine& engine = *rig->engine;
     uint64_t faces = 0;

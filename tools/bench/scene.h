@@ -34,6 +34,8 @@ struct SceneDigest {
     uint64_t hash = 0;
     int64_t frames = 0;
     double facesPerFrame = 0.0;
+    VideoMemory lastFrame{};
+    ColourTable colours{};
 };
 SceneDigest digestScene(const Scene& scene, const std::filesystem::path& data);
 
