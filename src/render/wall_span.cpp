@@ -57,28 +57,35 @@ bool drawWallColumn(PassContext& ctx, int col, int16_t h, int u, double faceAngl
     res.limits.floorLimit[static_cast<size_t>(col)] = static_cast<uint16_t>(h);
     res.limits.ceilingLimit[static_cast<size_t>(col)] = static_cast<uint16_t>(divTrunc16(mul16(2, h), 3));
 
+    // Rows whose texture row is negative stay undrawn; v only grows, so they
+    // are the rows above the first one with v >= 0.
+    int top = kViewCentreRow - r;
+    const int bottom = kViewCentreRow + r;
+    if (v < 0) {
+        const int32_t skipped = (-v + dV - 1) / dV;
+        top += skipped;
+        v = add32(v, mul32(skipped, dV));
+    }
+    if (top > bottom) return false;
+    const bool hit = col == view.pointerX && r > kPointerMinReach && view.pointerY >= top && view.pointerY <= bottom;
+
     const int level = clampTo(h, kMinLightLevel, kMaxLightLevel);
     const uint8_t* shadeRow = &res.tables.shadeTable[static_cast<size_t>(level) * 256];
-    const bool relief = view.reliefEnabled;
-    const int factorColumn = lightFactorFor(view.viewAngle, col, faceAngle) + 32;
-    const bool pointerColumn = col == view.pointerX && r > kPointerMinReach;
-    const uint8_t* page = res.texturePage.data();
-    const uint8_t* reliefMap = res.reliefMap.data();
-
-    bool hit = false;
-    int row = kViewCentreRow - r;
-    size_t pixel = static_cast<size_t>(row * kScreenWidth + col);
-    for (int j = 0; j <= 2 * r; ++j, ++row, pixel += kScreenWidth, v = add32(v, dV)) {
-        const int16_t texRow = intPart(v);
-        if (texRow < 0) continue;
-        if (pointerColumn && row == view.pointerY) hit = true;
-        const size_t texel = static_cast<size_t>(u) + res.textureRowOffset[static_cast<size_t>(texRow & kTexelMask)];
-        uint8_t t = page[texel];
-        if (relief) {
-            const int delta = res.tables.reliefLightTable[kDeltaRowStart[reliefMap[texel]] + static_cast<size_t>(factorColumn)];
-            t = res.tables.rampOffsetTable[static_cast<size_t>(kDeltaRowStart[t] + delta + 32)];
-        }
-        res.backBuffer.pixels[pixel] = shadeRow[t];
+    const uint8_t* column = res.texturePage.data() + u;
+    uint8_t* out = &res.backBuffer.pixels[static_cast<size_t>(top * kScreenWidth + col)];
+    const int rows = bottom - top + 1;
+    if (!view.reliefEnabled) {
+        for (int j = 0; j < rows; ++j, out += kScreenWidth, v = add32(v, dV))
+            *out = shadeRow[column[res.textureRowOffset[static_cast<size_t>(intPart(v) & kTexelMask)]]];
+        return hit;
+    }
+    const uint8_t* reliefColumn = res.reliefMap.data() + u;
+    const int8_t* lightColumn = &res.tables.reliefLightTable[static_cast<size_t>(lightFactorFor(view.viewAngle, col, faceAngle) + 32)];
+    const uint8_t* ramp = &res.tables.rampOffsetTable[32];
+    for (int j = 0; j < rows; ++j, out += kScreenWidth, v = add32(v, dV)) {
+        const size_t row = res.textureRowOffset[static_cast<size_t>(intPart(v) & kTexelMask)];
+        const int delta = lightColumn[kDeltaRowStart[reliefColumn[row]]];
+        *out = shadeRow[ramp[kDeltaRowStart[column[row]] + delta]];
     }
     return hit;
 }
