@@ -1,0 +1,69 @@
+// The browser's devices: input queue, canvas pixels, console text.
+#include "platform/backends/web_devices.h"
+
+#include "platform/backends/web_keymap.h"
+
+namespace cellview {
+
+bool WebInput::keyEvent(std::string_view code, bool pressed) {
+    const auto key = keyPositionFor(code);
+    if (!key) return false;
+    const ScanBytes bytes = scanBytesFor(*key, pressed);
+    for (size_t i = 0; i < bytes.count; ++i) pending_.push_back(bytes.bytes[i]);
+    return true;
+}
+
+void WebInput::releaseAllKeys() { pending_.push_back(kReleaseAll); }
+
+void WebInput::mouseButtons(uint16_t buttons) {
+    pressedSinceFrame_ = static_cast<uint16_t>(pressedSinceFrame_ | (buttons & ~held_));
+    held_ = buttons;
+}
+
+void WebInput::sampleFrameInput(KeyboardLayer& keyboard) {
+    for (const uint16_t item : pending_) {
+        if (item != kReleaseAll) {
+            keyboard.receiveScanByte(static_cast<uint8_t>(item));
+            continue;
+        }
+        for (uint8_t code = 1; code < 128; ++code)
+            if (keyboard.down(code)) keyboard.receiveScanByte(static_cast<uint8_t>(code | 0x80));
+    }
+    pending_.clear();
+
+    // A click shorter than a frame still counts as held for one frame: the
+    // driver is read once per frame and would miss it otherwise.
+    const DriverMotion motion = motion_.take();
+    last_.dx = motion.dx;
+    last_.dy = motion.dy;
+    last_.buttons = static_cast<uint16_t>(held_ | pressedSinceFrame_);
+    pressedSinceFrame_ = 0;
+    last_.keys = keyboard.keyDown;
+    mouse_.addMotion(last_.dx, last_.dy);
+    mouse_.setButtons(last_.buttons);
+}
+
+void toRgba(const VideoMemory& screen, const ColourTable& colours, RgbaScreen& out) {
+    for (size_t i = 0; i < screen.size(); ++i) {
+        const size_t c = static_cast<size_t>(screen[i]) * 3;
+        uint8_t* px = &out[i * 4];
+        px[0] = widenComponent(colours[c]);
+        px[1] = widenComponent(colours[c + 1]);
+        px[2] = widenComponent(colours[c + 2]);
+        px[3] = 255;
+    }
+}
+
+void WebDisplay::framePresented(const VideoMemory& screen, const ColourTable& colours) {
+    presented_ = screen;
+    colours_ = colours;
+    ++framesPresented_;
+}
+
+void WebDisplay::screenReady(const VideoMemory& screen, const ColourTable& colours) {
+    shown_ = screen;
+    colours_ = colours;
+    toRgba(screen, colours, rgba_);
+}
+
+}  // namespace cellview
