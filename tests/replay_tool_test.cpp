@@ -22,13 +22,12 @@ TEST(ReplayTool, WritesFramesPngAndStateLines) {
     std::ofstream(script) << "# walk\n@3 20 0 0 0 17\n";
     const auto frames = out.path() / "frames.raw";
     const auto state = out.path() / "state.jsonl";
-    std::filesystem::create_directory(out.path() / "png");
     const auto result = runCommand(replay("--frames " + frames.string() + " --state " + state.string() + " --png " +
-                                          (out.path() / "png").string() + " " + script.string()));
+                                          (out.path() / "png" / "new").string() + " " + script.string()));
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(std::filesystem::file_size(frames), 3u * 64000u);
-    EXPECT_TRUE(std::filesystem::exists(out.path() / "png" / "frame_00002.png"));
-    EXPECT_FALSE(std::filesystem::exists(out.path() / "png" / "frame_00003.png"));
+    EXPECT_TRUE(std::filesystem::exists(out.path() / "png" / "new" / "frame_00002.png"));
+    EXPECT_FALSE(std::filesystem::exists(out.path() / "png" / "new" / "frame_00003.png"));
     const std::string lines = readTextFile(state);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
     EXPECT_NE(lines.find("{\"frame\":2,\"cellX\":2,\"cellY\":2,\"posX\":"), std::string::npos);

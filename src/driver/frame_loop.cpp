@@ -43,6 +43,7 @@ bool Engine::runFrame() {
     switchRelief();                                            // 1
     s.pointer.pickedSpriteId = 0;                              // 2
     r.limits.clear();                                          // 3
+    r.counters = FrameCounters{};
     copyBytes(r.background.pixels.data(), r.backBuffer.pixels.data(), static_cast<uint16_t>(kVideoBytes));  // 4
     const ViewRotation rotation = viewRotationFor(s.player.viewAngle);  // 5
     s.loop.viewSin = rotation.viewSin;

@@ -1,8 +1,46 @@
-// The compass overlay (to be written).
+// The compass overlay: the dial turned by the compass angle, squeezed into the panel.
 #include "render/compass_pass.h"
+
+#include "common/fixed_math.h"
+#include "platform/texture_store.h"
 
 namespace cellview {
 
-void drawCompass(PassContext&, int32_t, int32_t) {}
+namespace {
+
+constexpr int kSamples = 37;      // dial columns shown, two per panel row
+constexpr int kDialSide = 64;
+constexpr int kDialCentre = 32;
+constexpr int kPanelLeft = 80;
+constexpr int kPanelTop = 177;
+// Panel pixels of ramp 0 take any texel; brighter ones only texels below this.
+constexpr int kDarkPanelLimit = 32;
+constexpr int kFirstKeptTexel = 223;
+
+bool dialCovers(int u, int v) { return u >= 0 && v >= 0 && u < kDialSide && v < kDialSide; }
+
+}  // namespace
+
+void drawCompass(PassContext& ctx, int32_t sinA, int32_t cosA) {
+    RenderResources& r = ctx.resources;
+    ctx.textureStore.loadBlock(kHudPage, r.texturePage.data());
+    for (int i = 1; i <= kSamples; ++i) {
+        // Two samples share each panel row after the first; the second sees
+        // what the first wrote.
+        const int y = kPanelTop + i / 2;
+        const int32_t a = i - 31;
+        for (int j = 0; j < kDialSide; ++j) {
+            const int32_t b = 31 - j;
+            const int32_t uFixed = add32(mul32(a, cosA), mul32(b, sinA));
+            const int32_t vFixed = sub32(mul32(b, cosA), mul32(a, sinA));
+            const int u = intPart(uFixed) + kDialCentre;
+            const int v = intPart(vFixed) + kDialCentre;
+            if (!dialCovers(u, v)) continue;
+            const uint8_t texel = r.texturePage.at(u, v);
+            uint8_t& pixel = r.backBuffer.at(kPanelLeft + j, y);
+            if (pixel < kDarkPanelLimit || texel < kFirstKeptTexel) pixel = texel;
+        }
+    }
+}
 
 }  // namespace cellview

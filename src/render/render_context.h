@@ -13,6 +13,13 @@ namespace cellview {
 
 class XmsBlockStore;
 
+// What the passes drew this frame, for benchmarks and curious hosts.
+struct FrameCounters {
+    uint32_t columnsDrawn = 0;  // wall columns drawn, overdraw included
+    uint32_t facesDrawn = 0;    // wall faces with at least one column drawn
+    uint32_t spritesDrawn = 0;
+};
+
 struct RenderResources {
     ScreenBuffer backBuffer;
     ScreenBuffer background;
@@ -26,6 +33,7 @@ struct RenderResources {
     ColumnLimits limits;
     LightingTables tables;
     TextureRowOffsets textureRowOffset{};
+    FrameCounters counters;
 };
 
 // The frame inputs the passes read, never write.

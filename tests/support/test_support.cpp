@@ -68,16 +68,6 @@ int64_t HeadlessRun::runToEnd() {
     return n;
 }
 
-uint64_t fnv1a(const void* data, size_t size, uint64_t seed) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    uint64_t hash = seed;
-    for (size_t i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
-
 CommandResult runCommand(const std::string& commandLine) {
     ScratchFolder scratch;
     const auto out = scratch.path() / "out";

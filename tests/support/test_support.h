@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/default_data.h"
+#include "common/fnv_hash.h"
 #include "platform/backends/headless_backend.h"
 
 namespace cellview::testing {
@@ -44,8 +45,7 @@ struct HeadlessRun {
     bool keepFrames = false;
 };
 
-// 64-bit FNV-1a, for regression hashes of frames and state lines.
-uint64_t fnv1a(const void* data, size_t size, uint64_t seed = 0xcbf29ce484222325ull);
+using cellview::fnv1a;
 
 struct CommandResult {
     int status = -1;

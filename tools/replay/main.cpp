@@ -77,6 +77,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cellview-replay: cannot open %s\n", o.frames.c_str());
         return kUsageError;
     }
+    if (!o.png.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.png, ec);
+        if (ec) {
+            std::fprintf(stderr, "cellview-replay: cannot create %s: %s\n", o.png.c_str(), ec.message().c_str());
+            return kUsageError;
+        }
+    }
     std::ofstream stateFile;
     if (!o.state.empty()) {
         stateFile.open(o.state, std::ios::binary | std::ios::trunc);

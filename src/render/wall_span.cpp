@@ -1,0 +1,133 @@
+// Wall spans: projecting both ends, rejecting, and drawing the textured, lit columns between.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "render/view_geometry.h"
+#include "render/wall_pass.h"
+
+namespace cellview {
+
+namespace {
+
+// Ends nearer than this (view units) would give heights beyond any column.
+constexpr int16_t kNearDepth = 16;
+// 155 texture rows over 2h + 1 screen rows: 26 rows above the page top fall
+// in the upper sixth of the column, where the ceiling pass takes over.
+constexpr int32_t kRowStepNumerator = 155 * kFixedOne;  // 10158080
+constexpr int16_t kRowsAbovePage = 26;
+// 32 texture columns per span; the extra 1 keeps the last column inside.
+constexpr int32_t kSpanColumnsFixed = 32 * kFixedOne;
+constexpr int32_t kColumnStepNumerator = kSpanColumnsFixed + 1;  // 2097153
+constexpr int kMinLightLevel = 12;
+constexpr int kMaxLightLevel = 99;
+// Only leaves near enough to stand out are pickable.
+constexpr int16_t kPointerMinReach = 40;
+constexpr int kTexelMask = kPageSide - 1;
+
+// Start of each row of the 65-wide relief tables, so the pixel loop indexes
+// them without multiplying.
+constexpr std::array<uint16_t, 256> kDeltaRowStart = [] {
+    std::array<uint16_t, 256> starts{};
+    for (size_t i = 0; i < starts.size(); ++i) starts[i] = static_cast<uint16_t>(i * kDeltaColumns);
+    return starts;
+}();
+
+// 32 x cos of the angle between the light and the face, seen along the
+// column's own ray: -32..+32.
+int lightFactorFor(double viewAngle, int col, double faceAngle) {
+    return roundHalfEven(32.0 * std::cos(viewAngle - (col - kRayCentreColumn) / kViewFocal + faceAngle));
+}
+
+// One column of height h (> 0) showing texture column u (0..127). Claims the
+// column in the limit buffers; returns whether a drawn pixel of a column
+// taller than 40 rows lies under the pointer.
+bool drawWallColumn(PassContext& ctx, int col, int16_t h, int u, double faceAngle) {
+    RenderResources& res = ctx.resources;
+    const FrameView& view = ctx.view;
+    const int32_t dV = divTrunc(kRowStepNumerator, add16(mul16(2, h), 1));
+    int16_t r = h;
+    int32_t v = 0;
+    if (h > kViewRowOffsets) {
+        r = kViewRowOffsets;
+        v = mul32(h - kViewRowOffsets, dV);
+    }
+    v = sub32(v, toFixed(kRowsAbovePage));
+
+    res.limits.floorLimit[static_cast<size_t>(col)] = static_cast<uint16_t>(h);
+    res.limits.ceilingLimit[static_cast<size_t>(col)] = static_cast<uint16_t>(divTrunc16(mul16(2, h), 3));
+
+    const int level = clampTo(h, kMinLightLevel, kMaxLightLevel);
+    const uint8_t* shadeRow = &res.tables.shadeTable[static_cast<size_t>(level) * 256];
+    const bool relief = view.reliefEnabled;
+    const int factorColumn = lightFactorFor(view.viewAngle, col, faceAngle) + 32;
+    const bool pointerColumn = col == view.pointerX && r > kPointerMinReach;
+    const uint8_t* page = res.texturePage.data();
+    const uint8_t* reliefMap = res.reliefMap.data();
+
+    bool hit = false;
+    int row = kViewCentreRow - r;
+    size_t pixel = static_cast<size_t>(row * kScreenWidth + col);
+    for (int j = 0; j <= 2 * r; ++j, ++row, pixel += kScreenWidth, v = add32(v, dV)) {
+        const int16_t texRow = intPart(v);
+        if (texRow < 0) continue;
+        if (pointerColumn && row == view.pointerY) hit = true;
+        const size_t texel = static_cast<size_t>(u) + res.textureRowOffset[static_cast<size_t>(texRow & kTexelMask)];
+        uint8_t t = page[texel];
+        if (relief) {
+            const int delta = res.tables.reliefLightTable[kDeltaRowStart[reliefMap[texel]] + static_cast<size_t>(factorColumn)];
+            t = res.tables.rampOffsetTable[static_cast<size_t>(kDeltaRowStart[t] + delta + 32)];
+        }
+        res.backBuffer.pixels[pixel] = shadeRow[t];
+    }
+    return hit;
+}
+
+}  // namespace
+
+bool drawWallSpan(PassContext& ctx, PlanePoint a, PlanePoint b, int16_t spanTexBase, double faceAngle) {
+    const FrameView& view = ctx.view;
+    const EyePoint eye = eyePointFor(divTrunc16(view.posX, 16), divTrunc16(view.posY, 16), view.viewSin, view.viewCos);
+    const ViewPoint endA = rotateToView(sub16(a.x, eye.x), sub16(a.y, eye.y), view.viewSin, view.viewCos);
+    const ViewPoint endB = rotateToView(sub16(b.x, eye.x), sub16(b.y, eye.y), view.viewSin, view.viewCos);
+    const int16_t xa = intPart(endA.lateral);
+    const int16_t za = intPart(endA.depth);
+    const int16_t xb = intPart(endB.lateral);
+    const int16_t zb = intPart(endB.depth);
+    // Nothing is clipped: a span with an end this near is skipped whole.
+    if (za < kNearDepth || zb < kNearDepth) return false;
+
+    const int16_t ea = divTrunc16(kFloorScale, za);
+    const int16_t fa = wrap16(add32(kViewCentreColumn, divTrunc(mul32(xa, kViewFocal), za)));
+    const int16_t eb = divTrunc16(kFloorScale, zb);
+    const int16_t fb = wrap16(add32(kViewCentreColumn, divTrunc(mul32(xb, kViewFocal), zb)));
+    // Off the window, or seen from behind (first end not left of the second).
+    if (fb < 0 || fa > kViewLastColumn || fa >= fb) return false;
+
+    const int first = std::max<int>(fa, kViewFirstColumn);
+    const int last = std::min<int>(fb, kViewLastColumn);
+    const int32_t n = sub32(fb, fa);
+    const int32_t lead = sub32(first, fa);
+    int32_t texU = add32(divTrunc(mul32(lead, kSpanColumnsFixed), add32(n, 1)), toFixed(spanTexBase));
+    const int32_t dU = divTrunc(kColumnStepNumerator, n);
+    const int32_t dH = divTrunc(toFixed(sub32(eb, ea)), add32(n, 1));
+    int32_t height = add32(toFixed(ea), mul32(lead, dH));
+    if (first > last) return false;
+
+    bool hit = false;
+    for (int col = first; col <= last; ++col) {
+        const int16_t h = intPart(height);
+        height = add32(height, dH);
+        // Only a taller column replaces what is there: walls hide one another
+        // by height whatever order they come in.
+        if (h > ctx.resources.limits.floorLimit[static_cast<size_t>(col)] && h > 0) {
+            // texU ends at spanTexBase + 32 on some spans; the page repeats.
+            if (drawWallColumn(ctx, col, h, intPart(texU) & kTexelMask, faceAngle)) hit = true;
+            ++ctx.resources.counters.columnsDrawn;
+        }
+        texU = add32(texU, dU);
+    }
+    return hit;
+}
+
+}  // namespace cellview

@@ -1,0 +1,121 @@
+// cellview-bench: times the engine's real frame loop headless over named
+// scenes, against an ideal reference frame timed in the same process.
+#include <cstdio>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "measure.h"
+#include "scene.h"
+
+namespace {
+
+using namespace cellview::bench;
+
+constexpr double kViewPixels = 223.0 * 167.0;
+
+struct Row {
+    std::string name;
+    std::string what;
+    int64_t frames = 0;
+    double faces = 0;
+    Measurement m;
+};
+
+void printTable(const char* title, const std::vector<Row>& rows, bool withFaces) {
+    std::printf("\n%s\n", title);
+    std::printf("%-12s %7s %7s %11s %9s %7s %15s\n", "scene", "frames", "faces", "ns/frame", "ns/pixel", "ratio",
+                "p10-p90");
+    for (const Row& r : rows) {
+        std::printf("%-12s %7lld %7.1f %11.0f %9.2f %7.3f %7.3f-%-7.3f\n", r.name.c_str(),
+                    static_cast<long long>(r.frames), withFaces || true ? r.faces : 0.0, r.m.nsPerFrame,
+                    r.m.nsPerFrame / kViewPixels, r.m.ratio, r.m.ratioP10, r.m.ratioP90);
+    }
+}
+
+void printJsonRows(const char* table, const std::vector<Row>& rows, bool& first) {
+    for (const Row& r : rows) {
+        std::printf("%s\n  {\"table\":\"%s\",\"scene\":\"%s\",\"frames\":%lld,\"faces\":%.2f,\"nsPerFrame\":%.1f,"
+                    "\"nsPerPixel\":%.4f,\"ratio\":%.4f,\"ratioP10\":%.4f,\"ratioP90\":%.4f}",
+                    first ? "" : ",", table, r.name.c_str(), static_cast<long long>(r.frames), r.faces,
+                    r.m.nsPerFrame, r.m.nsPerFrame / kViewPixels, r.m.ratio, r.m.ratioP10, r.m.ratioP90);
+        first = false;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string data = CELLVIEW_DEFAULT_DATA_DIR;
+    bool json = false;
+    bool record = false;
+    bool scaling = true;
+    std::vector<std::string> only;
+    MeasureSettings settings;
+    CLI::App app{"Times the view engine's frame loop over named scenes."};
+    app.add_option("--data", data, "folder with the data files the scene hashes were recorded on");
+    app.add_flag("--json", json, "print the results as JSON");
+    app.add_flag("--record", record, "print each scene's hash instead of checking it");
+    app.add_option("--scene", only, "run only these scenes (repeatable)");
+    app.add_option("--pairs", settings.pairs, "timed slice pairs per scene")->check(CLI::Range(3, 10000));
+    app.add_flag("!--no-scaling", scaling, "skip the scaling table");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "cellview-bench: %s\n", e.what());
+        return 64;
+    }
+
+    auto selected = [&](const Scene& s) {
+        return only.empty() || std::find(only.begin(), only.end(), s.name) != only.end();
+    };
+    ReferenceFrame reference;
+    bool hashesGood = true;
+    auto runAll = [&](const std::vector<Scene>& scenes) {
+        std::vector<Row> rows;
+        for (const Scene& scene : scenes) {
+            if (!selected(scene)) continue;
+            const SceneDigest digest = digestScene(scene, data);
+            if (record) {
+                std::printf("%-12s 0x%016llxull  (%lld frames)\n", scene.name.c_str(),
+                            static_cast<unsigned long long>(digest.hash), static_cast<long long>(digest.frames));
+                continue;
+            }
+            if (digest.hash != scene.recordedHash) {
+                std::fprintf(stderr, "cellview-bench: scene %s draws other frames than recorded (hash 0x%016llx)\n",
+                             scene.name.c_str(), static_cast<unsigned long long>(digest.hash));
+                hashesGood = false;
+                continue;
+            }
+            rows.push_back(Row{scene.name, scene.what, digest.frames, digest.facesPerFrame,
+                               measureScene(scene, data, reference, settings)});
+        }
+        return rows;
+    };
+    const std::vector<Row> main = runAll(mainScenes());
+    std::vector<Row> objects;
+    std::vector<Row> faces;
+    if (scaling) {
+        objects = runAll(objectScalingScenes());
+        faces = runAll(faceScalingScenes());
+    }
+    if (record) return 0;
+    const double startup = startupMilliseconds(data, 20);
+    if (json) {
+        bool first = true;
+        std::printf("{\"startupMs\":%.3f,\"rows\":[", startup);
+        printJsonRows("scenes", main, first);
+        printJsonRows("objects", objects, first);
+        printJsonRows("faces", faces, first);
+        std::printf("\n]}\n");
+    } else {
+        printTable("Scenes (ratio = frame time / ideal reference frame, median of alternating 10 ms slices)", main,
+                   true);
+        if (!objects.empty()) printTable("Cost against objects in view", objects, false);
+        if (!faces.empty()) printTable("Cost against wall faces drawn", faces, true);
+        std::printf("\nstart-up to the first frame: %.2f ms\n", startup);
+    }
+    return hashesGood ? 0 : 1;
+}

@@ -1,0 +1,35 @@
+// Alternating slices of a scene and of the reference frame, and the
+// statistics of their ratio.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "reference_frame.h"
+#include "scene.h"
+
+namespace cellview::bench {
+
+struct Measurement {
+    double nsPerFrame = 0;      // median over the slices
+    double ratio = 0;           // median of scene / reference, slice by slice
+    double ratioP10 = 0;
+    double ratioP90 = 0;
+    double spread() const { return ratio > 0 ? (ratioP90 - ratioP10) / ratio : 0; }
+};
+
+struct MeasureSettings {
+    std::chrono::nanoseconds slice{std::chrono::milliseconds(10)};
+    int pairs = 40;
+    int attempts = 3;          // retries while the spread exceeds maxSpread
+    double maxSpread = 0.05;
+};
+
+Measurement measureScene(const Scene& scene, const std::filesystem::path& data, ReferenceFrame& reference,
+                         const MeasureSettings& settings);
+
+// The time from building an engine to its first presented frame, median of
+// several runs.
+double startupMilliseconds(const std::filesystem::path& data, int runs);
+
+}  // namespace cellview::bench
