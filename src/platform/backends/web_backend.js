@@ -53,6 +53,9 @@ class CellviewBackend {
       try { fs.unlink(path); } catch (e) { /* not there yet */ }
       if (bytes) fs.writeFile(path, bytes);
     }
+    // A run that fails to start leaves no picture of the one before.
+    this.context.fillStyle = "#000";
+    this.context.fillRect(0, 0, this.canvas.width, this.canvas.height);
     this.host = this.api.create(this.dataFolder);
     this.running = this.api.start(this.host) === 1;
     return this.running;

@@ -1,35 +1,47 @@
 // The browser's devices: input queue, canvas pixels, console text.
 #include "platform/backends/web_devices.h"
 
-#include "platform/backends/web_keymap.h"
-
 namespace cellview {
 
 bool WebInput::keyEvent(std::string_view code, bool pressed) {
     const auto key = keyPositionFor(code);
     if (!key) return false;
-    const ScanBytes bytes = scanBytesFor(*key, pressed);
-    for (size_t i = 0; i < bytes.count; ++i) pending_.push_back(bytes.bytes[i]);
+    pending_.push_back(KeyEvent{scanBytesFor(*key, pressed), key->scanCode, pressed, false});
     return true;
 }
 
-void WebInput::releaseAllKeys() { pending_.push_back(kReleaseAll); }
+void WebInput::releaseAllKeys() { pending_.push_back(KeyEvent{ScanBytes{}, 0, false, true}); }
 
 void WebInput::mouseButtons(uint16_t buttons) {
     pressedSinceFrame_ = static_cast<uint16_t>(pressedSinceFrame_ | (buttons & ~held_));
     held_ = buttons;
 }
 
-void WebInput::sampleFrameInput(KeyboardLayer& keyboard) {
-    for (const uint16_t item : pending_) {
-        if (item != kReleaseAll) {
-            keyboard.receiveScanByte(static_cast<uint8_t>(item));
+// Events go to the keyboard layer in the order they came, but a key pressed
+// and let go within one frame is held for that frame: its release and all
+// that follows wait for the next frame, so the frame loop sees every press.
+void WebInput::deliverKeys(KeyboardLayer& keyboard) {
+    std::array<bool, 128> pressedNow{};
+    bool anyPressedNow = false;
+    size_t done = 0;
+    for (; done < pending_.size(); ++done) {
+        const KeyEvent& event = pending_[done];
+        if (event.releaseAll) {
+            if (anyPressedNow) break;
+            for (uint8_t code = 1; code < 128; ++code)
+                if (keyboard.down(code)) keyboard.receiveScanByte(static_cast<uint8_t>(code | 0x80));
             continue;
         }
-        for (uint8_t code = 1; code < 128; ++code)
-            if (keyboard.down(code)) keyboard.receiveScanByte(static_cast<uint8_t>(code | 0x80));
+        const size_t code = event.scanCode & 0x7F;
+        if (!event.pressed && pressedNow[code]) break;
+        if (event.pressed) pressedNow[code] = anyPressedNow = true;
+        for (size_t i = 0; i < event.bytes.count; ++i) keyboard.receiveScanByte(event.bytes.bytes[i]);
     }
-    pending_.clear();
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+void WebInput::sampleFrameInput(KeyboardLayer& keyboard) {
+    deliverKeys(keyboard);
 
     // A click shorter than a frame still counts as held for one frame: the
     // driver is read once per frame and would miss it otherwise.

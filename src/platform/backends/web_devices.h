@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/engine.h"
+#include "platform/backends/web_keymap.h"
 #include "platform/backends/web_pointer.h"
 
 namespace cellview {
@@ -42,10 +43,16 @@ public:
     const FrameInput& lastFrame() const { return last_; }
 
 private:
-    static constexpr uint16_t kReleaseAll = 0x100;
+    struct KeyEvent {
+        ScanBytes bytes;    // nothing for a release of every key
+        uint8_t scanCode = 0;
+        bool pressed = false;
+        bool releaseAll = false;
+    };
+    void deliverKeys(KeyboardLayer& keyboard);
 
     EmulatedMouseDriver& mouse_;
-    std::vector<uint16_t> pending_;  // scan bytes, or kReleaseAll
+    std::vector<KeyEvent> pending_;
     PointerMotion motion_;
     uint16_t held_ = 0;
     uint16_t pressedSinceFrame_ = 0;
