@@ -184,6 +184,41 @@ test("holding W walks and Q turns, exactly as the replay of the same input does"
   await page.evaluate(() => window.__cellviewResume());
 });
 
+test("the mouse moves the pointer at the pace of the hand", { timeout: 60000 }, async () => {
+  await page.click("#screen");  // hands the mouse to the engine
+  await page.waitForFunction(() => document.pointerLockElement === document.getElementById("screen"));
+  const shown = await page.evaluate(() => {
+    const box = document.getElementById("screen").getBoundingClientRect();
+    return { width: box.width, height: box.height };
+  });
+  const from = await page.evaluate(() => window.__cellviewJournal.length);
+  // About a quarter of the shown picture across and down, in ten steps of
+  // whole CSS pixels: some 80 screen pixels (160 driver units) across and 50
+  // (50 units) down.
+  const step = { x: Math.round(shown.width / 40), y: Math.round(shown.height / 40) };
+  await page.evaluate(({ x, y }) => {
+    for (let i = 0; i < 10; i++) document.dispatchEvent(new MouseEvent("mousemove", { movementX: x, movementY: y }));
+  }, step);
+  await waitForFrames((await status()).frames + 3);
+  await page.evaluate(() => { window.__cellviewPause(); document.exitPointerLock(); });
+
+  const journal = await page.evaluate(() => window.__cellviewJournal.slice());
+  const moved = journal.slice(from).map((line) => line.split(" ").map(Number));
+  const sum = (k) => moved.reduce((total, fields) => total + fields[k], 0);
+  assert.equal(sum(1), Math.trunc((10 * step.x * 640) / shown.width), "driver units across");
+  assert.equal(sum(2), Math.trunc((10 * step.y * 200) / shown.height), "driver units down");
+  assert.ok(Math.abs(sum(1) - 160) <= 4 && Math.abs(sum(2) - 50) <= 4, "a quarter of the picture");
+
+  const stateFile = path.join(outDir, "mouse.state");
+  const replayed = replay("mouse", journal.join("\n") + "\n", ["--state", stateFile]);
+  const last = await fromPage("window.__cellviewFrames[window.__cellviewFrames.length - 1]");
+  assert.equal(fnv1a(replayed[replayed.length - 1]), fnv1a(last), "the last frame differs from the replay");
+  const states = fs.readFileSync(stateFile, "utf8").trim().split("\n").map((l) => JSON.parse(l));
+  const [before, after] = [states[from - 1], states[states.length - 1]];
+  assert.ok(after.pointerX !== before.pointerX && after.pointerY !== before.pointerY, "the pointer did not move");
+  await page.evaluate(() => window.__cellviewResume());
+});
+
 test("a screenshot of the page", async () => {
   await waitForFrames(3);
   const file = path.join(outDir, "cellview-page.png");

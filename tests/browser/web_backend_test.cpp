@@ -56,6 +56,15 @@ TEST(WebPointer, MotionKeepsPaceWithTheShownPicture) {
     EXPECT_EQ(m.take().dx, 1);
     m.add(100.0, 100.0, 0.0, 960.0);  // no picture shown: no motion
     EXPECT_EQ(m.take().dx, 0);
+    // Whole pixels add up exactly: ten steps of 4.8 units are 48, not 47.99.
+    for (int i = 0; i < 10; ++i) m.add(0.0, 18.0, 1000.0, 750.0);
+    EXPECT_EQ(m.take().dy, 48);
+    // A new shown size keeps the half unit gathered at the old one.
+    m.add(1.0, 0.0, 1280.0, 960.0);
+    m.add(1.0, 0.0, 640.0, 480.0);
+    EXPECT_EQ(m.take().dx, 1);
+    m.add(1.5, 0.0, 640.0, 480.0);
+    EXPECT_EQ(m.take().dx, 2);
 }
 
 class FakeClock final : public MillisecondClock {

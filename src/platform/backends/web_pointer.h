@@ -25,8 +25,14 @@ public:
     DriverMotion take();
 
 private:
-    double unitsX_ = 0.0;
-    double unitsY_ = 0.0;
+    // Motion is kept as units times the shown size, so whole CSS pixels add
+    // up exactly; a new shown size rescales what is kept.
+    void showAt(double width, double height);
+
+    double scaledX_ = 0.0;
+    double scaledY_ = 0.0;
+    double width_ = 0.0;
+    double height_ = 0.0;
 };
 
 }  // namespace cellview
