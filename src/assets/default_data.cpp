@@ -1,4 +1,4 @@
-// The default data files (placeholder pictures until the real art lands).
+// The default data files: the pictures assembled in file order, and writing them out.
 #include "assets/default_data.h"
 
 #include <cerrno>
@@ -7,31 +7,29 @@
 #include <unistd.h>
 
 #include "assets/asset_files.h"
+#include "assets/default_art/default_art.h"
 
 namespace cellview {
 
 DataFiles generateDefaultData() {
+    using PageDrawer = void (*)(TexturePage&);
+    // In block.gfx order: door, floor, wall, relief source, panel pictures,
+    // spare wall, near sky, far sky, two spare walls.
+    constexpr PageDrawer kPages[kTexturePageCount] = {
+        art::drawDoor,       art::drawFloor,      art::drawStoneWall,  art::drawStoneHeights,  art::drawHudPage,
+        art::drawMossyWall,  art::drawNearClouds, art::drawFarClouds,  art::drawSandstoneWall, art::drawTiledWall,
+    };
     DataFiles files;
-    files.texturePages.assign(static_cast<size_t>(kTexturePageCount) * kPageBytes, 0);
-    for (int page = 0; page < kTexturePageCount; ++page) {
-        for (int v = 0; v < kPageSide; ++v) {
-            for (int u = 0; u < kPageSide; ++u) {
-                const int ramp = page % 8;
-                const int shade = 8 + ((u / 16 + v / 16) % 2) * 16 + (u % 8);
-                files.texturePages[static_cast<size_t>(page * kPageBytes + v * kPageSide + u)] =
-                    static_cast<uint8_t>(ramp * 32 + shade);
-            }
-        }
+    files.texturePages.reserve(static_cast<size_t>(kTexturePageCount) * kPageBytes);
+    for (PageDrawer draw : kPages) {
+        TexturePage page;
+        draw(page);
+        files.texturePages.insert(files.texturePages.end(), page.texels.begin(), page.texels.end());
     }
-    files.palette.assign(kPaletteRecordBytes, 0);
-    for (int c = 0; c < 256; ++c) {
-        const int ramp = c / 32;
-        const int level = (c % 32) * 2;
-        files.palette[static_cast<size_t>(c * 3)] = static_cast<uint8_t>((ramp & 1) ? level : level / 2);
-        files.palette[static_cast<size_t>(c * 3 + 1)] = static_cast<uint8_t>((ramp & 2) ? level : level / 2);
-        files.palette[static_cast<size_t>(c * 3 + 2)] = static_cast<uint8_t>((ramp & 4) ? level : level / 2);
-    }
-    files.background.assign(kBackgroundRecordBytes, static_cast<uint8_t>(5 * 32 + 12));
+    files.palette = art::makePalette();
+    ScreenBuffer panel;
+    art::drawPanel(panel);
+    files.background.assign(panel.pixels.begin(), panel.pixels.end());
     return files;
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <limits>

@@ -17,7 +17,6 @@ class XmsBlockStore;
 struct FrameCounters {
     uint32_t columnsDrawn = 0;  // wall columns drawn, overdraw included
     uint32_t facesDrawn = 0;    // wall faces with at least one column drawn
-    uint32_t spritesDrawn = 0;
 };
 
 struct RenderResources {

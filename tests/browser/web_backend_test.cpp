@@ -14,7 +14,7 @@
 namespace cellview {
 namespace {
 
-std::vector<uint8_t> bytesOf(const ScanBytes& s) { return {s.bytes.begin(), s.bytes.begin() + static_cast<long>(s.count)}; }
+std::vector<uint8_t> bytesOf(const KeyBytes& s) { return {s.bytes.begin(), s.bytes.begin() + static_cast<long>(s.count)}; }
 
 TEST(WebKeymap, KeysSendTheirSetOneBytes) {
     struct Case {

@@ -2,72 +2,61 @@
 #include "export.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "assets/asset_files.h"
 #include "common/png_io.h"
+#include "data_folder.h"
+#include "palette_text.h"
 #include "render/lighting_tables.h"
 
 namespace cellview {
 
 namespace {
 
-bool readWhole(const std::filesystem::path& path, size_t atLeast, std::vector<uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot be read";
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (bytes.size() < atLeast) {
-        error = path.string() + ": " + std::to_string(bytes.size()) + " bytes, needs at least " +
-                std::to_string(atLeast);
-        return false;
+bool writePages(const DataFiles& files, const RgbPalette& rgb, const std::filesystem::path& out,
+                std::string& error) {
+    for (int k = 0; k < kTexturePageCount; ++k) {
+        const uint8_t* page = files.texturePages.data() + static_cast<size_t>(k) * kPageBytes;
+        if (!writeIndexedPng(out / pagePictureName(k), kPageSide, kPageSide, page, rgb, error)) return false;
     }
     return true;
+}
+
+bool writePalette(const DataFiles& files, const RgbPalette& rgb, const std::filesystem::path& out,
+                  std::string& error) {
+    std::vector<uint8_t> swatch(kSwatchSide * kSwatchSide);
+    for (size_t i = 0; i < swatch.size(); ++i) swatch[i] = static_cast<uint8_t>(i);
+    if (!writeIndexedPng(out / kPaletteSwatch, kSwatchSide, kSwatchSide, swatch.data(), rgb, error)) return false;
+    const std::string listing = formatPaletteText(files.palette.data());
+    return writeFileAtomically(out / kPaletteListing, std::vector<uint8_t>(listing.begin(), listing.end()), error);
+}
+
+bool writeRelief(const DataFiles& files, const std::filesystem::path& out, std::string& error) {
+    TexturePage source;
+    TexturePage relief;
+    std::copy_n(files.texturePages.data() + static_cast<size_t>(kReliefSourcePage) * kPageBytes, kPageBytes,
+                source.data());
+    buildReliefMap(source, relief);
+    return writeGreyPng(out / kReliefPicture, kPageSide, kPageSide, relief.data(), error);
 }
 
 }  // namespace
 
 bool exportDataFiles(const std::filesystem::path& folder, const std::filesystem::path& out, std::string& error) {
-    std::vector<uint8_t> pages;
-    std::vector<uint8_t> palette;
-    std::vector<uint8_t> background;
-    if (!readWhole(folder / kTexturePagesFile, static_cast<size_t>(kTexturePageCount) * kPageBytes, pages, error) ||
-        !readWhole(folder / kPaletteFile, kPaletteRecordBytes, palette, error) ||
-        !readWhole(folder / kBackgroundFile, kBackgroundRecordBytes, background, error))
-        return false;
+    DataFiles files;
+    if (!readDataFiles(folder, files, error)) return false;
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
-    const RgbPalette rgb = widenColourTable(palette.data());
-    for (int k = 0; k < kTexturePageCount; ++k) {
-        const std::string name = "page_" + std::to_string(k) + ".png";
-        if (!writeIndexedPng(out / name, kPageSide, kPageSide, pages.data() + static_cast<size_t>(k) * kPageBytes, rgb,
-                             error))
-            return false;
-    }
-    if (!writeIndexedPng(out / "background.png", 320, 200, background.data(), rgb, error)) return false;
-    std::vector<uint8_t> swatch(256);
-    for (int i = 0; i < 256; ++i) swatch[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
-    if (!writeIndexedPng(out / "palette.png", 16, 16, swatch.data(), rgb, error)) return false;
-    std::ofstream listing(out / "palette.txt");
-    listing << "# index red green blue (VGA 0..63)\n";
-    for (int i = 0; i < 256; ++i)
-        listing << i << ' ' << int(palette[static_cast<size_t>(i) * 3]) << ' '
-                << int(palette[static_cast<size_t>(i) * 3 + 1]) << ' ' << int(palette[static_cast<size_t>(i) * 3 + 2])
-                << '\n';
-    if (!listing) {
-        error = (out / "palette.txt").string() + ": cannot be written";
+    if (ec) {
+        error = out.string() + ": cannot make the folder (" + ec.message() + ")";
         return false;
     }
-    TexturePage page3;
-    TexturePage relief;
-    std::copy_n(pages.data() + static_cast<size_t>(kReliefSourcePage) * kPageBytes, kPageBytes, page3.data());
-    buildReliefMap(page3, relief);
-    return writeGreyPng(out / "relief.png", kPageSide, kPageSide, relief.data(), error);
+    const RgbPalette rgb = widenColourTable(files.palette.data());
+    return writePages(files, rgb, out, error) &&
+           writeIndexedPng(out / kBackgroundPicture, kScreenWidth, kScreenHeight, files.background.data(), rgb,
+                           error) &&
+           writePalette(files, rgb, out, error) && writeRelief(files, out, error);
 }
 
 }  // namespace cellview

@@ -1,23 +1,71 @@
-// cellview-assets: makes the default data files and shows data files as PNG.
+// cellview-assets: makes the default data files, turns data files into PNG
+// pictures and back, and checks them.
 #include <cstdio>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "assets/default_data.h"
+#include "check.h"
+#include "data_folder.h"
 #include "export.h"
+#include "import.h"
+
+namespace {
+
+int fail(const std::string& error) {
+    std::fprintf(stderr, "cellview-assets: %s\n", error.c_str());
+    return 1;
+}
+
+int runGenerate(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string error;
+    return cellview::writeDataFiles(cellview::generateDefaultData(), dir, error) ? 0 : fail(error);
+}
+
+int runExport(const std::string& dir, const std::string& out) {
+    std::string error;
+    return cellview::exportDataFiles(dir, out, error) ? 0 : fail(error);
+}
+
+int runImport(const std::string& in, const std::string& dir) {
+    cellview::ImportReport report;
+    std::string error;
+    if (!cellview::importPictures(in, dir, report, error)) return fail(error);
+    for (const std::string& note : report.notes) std::printf("%s\n", note.c_str());
+    for (const std::string& warning : report.warnings) std::printf("warning: %s\n", warning.c_str());
+    return 0;
+}
+
+int runCheck(const std::string& dir) {
+    const cellview::CheckReport report = cellview::checkDataFolder(dir);
+    for (const std::string& error : report.errors) std::printf("error: %s\n", error.c_str());
+    for (const std::string& warning : report.warnings) std::printf("warning: %s\n", warning.c_str());
+    std::printf("%s: %s (%s, %s)\n", dir.c_str(), report.usable() ? "usable" : "not usable",
+                cellview::countOf(static_cast<long>(report.errors.size()), "error").c_str(),
+                cellview::countOf(static_cast<long>(report.warnings.size()), "warning").c_str());
+    return report.usable() ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Makes and inspects the view engine's data files."};
+    CLI::App app{"Makes, converts and checks the view engine's data files."};
     app.require_subcommand(1);
-    std::string generateDir;
+    std::string dir;
+    std::string other;
     auto* generate = app.add_subcommand("generate", "write the default block.gfx, NORM.PAL and data.gfx into DIR");
-    generate->add_option("DIR", generateDir, "target folder")->required();
-    std::string exportDir;
-    std::string exportOut;
+    generate->add_option("DIR", dir, "target folder")->required();
     auto* exporter = app.add_subcommand("export", "write the data files of DIR as PNG pictures into OUT");
-    exporter->add_option("DIR", exportDir, "folder with the data files")->required();
-    exporter->add_option("OUT", exportOut, "folder for the pictures")->required();
+    exporter->add_option("DIR", dir, "folder with the data files")->required();
+    exporter->add_option("OUT", other, "folder for the pictures")->required();
+    auto* importer = app.add_subcommand("import", "build the data files in DIR from the PNG pictures in IN");
+    importer->add_option("IN", other, "folder with the pictures")->required();
+    importer->add_option("DIR", dir, "folder for the data files")->required();
+    auto* checker = app.add_subcommand("check", "tell whether the data files of DIR are usable by the engine");
+    checker->add_option("DIR", dir, "folder with the data files")->required();
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -26,19 +74,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cellview-assets: %s\n", e.what());
         return 64;
     }
-    std::string error;
-    if (generate->parsed()) {
-        std::error_code ec;
-        std::filesystem::create_directories(generateDir, ec);
-        if (!cellview::writeDataFiles(cellview::generateDefaultData(), generateDir, error)) {
-            std::fprintf(stderr, "cellview-assets: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
-    }
-    if (!cellview::exportDataFiles(exportDir, exportOut, error)) {
-        std::fprintf(stderr, "cellview-assets: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    if (generate->parsed()) return runGenerate(dir);
+    if (exporter->parsed()) return runExport(dir, other);
+    if (importer->parsed()) return runImport(other, dir);
+    return runCheck(dir);
 }

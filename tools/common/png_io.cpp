@@ -107,7 +107,10 @@ bool writeGreyPng(const std::filesystem::path& path, int width, int height, cons
     return writePng(path, width, height, PNG_COLOR_TYPE_GRAY, grey, 1, nullptr, error);
 }
 
-bool readPng(const std::filesystem::path& path, DecodedPng& image, std::string& error) {
+namespace {
+
+bool decodePng(const std::filesystem::path& path, int wantWidth, int wantHeight, DecodedPng& image,
+               std::string& error) {
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         error = path.string() + ": " + std::strerror(errno);
@@ -115,7 +118,8 @@ bool readPng(const std::filesystem::path& path, DecodedPng& image, std::string& 
     }
     uint8_t signature[8] = {};
     if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-        error = path.string() + ": not a PNG file";
+        // A folder opens but cannot be read; say so rather than "not a PNG".
+        error = path.string() + ": " + (std::ferror(file.get()) ? std::strerror(errno) : "not a PNG file");
         return false;
     }
     std::string message;
@@ -129,7 +133,7 @@ bool readPng(const std::filesystem::path& path, DecodedPng& image, std::string& 
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        error = path.string() + ": damaged PNG (" + message + ")";
+        error = path.string() + ": damaged or cut-short PNG (" + message + ")";
         return false;
     }
     png_init_io(png, file.get());
@@ -139,7 +143,14 @@ bool readPng(const std::filesystem::path& path, DecodedPng& image, std::string& 
     const int bitDepth = png_get_bit_depth(png, info);
     image.width = static_cast<int>(png_get_image_width(png, info));
     image.height = static_cast<int>(png_get_image_height(png, info));
+    if (wantWidth > 0 && (image.width != wantWidth || image.height != wantHeight)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        error = path.string() + ": " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " pixels, needs " + std::to_string(wantWidth) + " x " + std::to_string(wantHeight);
+        return false;
+    }
     image.indexed = colourType == PNG_COLOR_TYPE_PALETTE;
+    image.grey = colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA;
     if (image.indexed) {
         if (bitDepth < 8) png_set_packing(png);
         png_colorp entries = nullptr;
@@ -159,6 +170,7 @@ bool readPng(const std::filesystem::path& path, DecodedPng& image, std::string& 
         if (!(colourType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
             png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     }
+    png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
     std::vector<uint8_t>& target = image.indexed ? image.indices : image.rgba;
@@ -169,6 +181,20 @@ bool readPng(const std::filesystem::path& path, DecodedPng& image, std::string& 
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
+}
+
+}  // namespace
+
+bool writeRgbaPng(const std::filesystem::path& path, int width, int height, const uint8_t* rgba, std::string& error) {
+    return writePng(path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, rgba, 4, nullptr, error);
+}
+
+bool readPng(const std::filesystem::path& path, DecodedPng& image, std::string& error) {
+    return decodePng(path, 0, 0, image, error);
+}
+
+bool readPngOfSize(const std::filesystem::path& path, int width, int height, DecodedPng& image, std::string& error) {
+    return decodePng(path, width, height, image, error);
 }
 
 }  // namespace cellview

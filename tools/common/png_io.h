@@ -26,17 +26,23 @@ bool writeIndexedPng(const std::filesystem::path& path, int width, int height, c
 bool writeRgbPngFromIndices(const std::filesystem::path& path, int width, int height, const uint8_t* indices,
                             const RgbPalette& palette, std::string& error);
 bool writeGreyPng(const std::filesystem::path& path, int width, int height, const uint8_t* grey, std::string& error);
+// width x height pixels of four bytes: red, green, blue, alpha.
+bool writeRgbaPng(const std::filesystem::path& path, int width, int height, const uint8_t* rgba, std::string& error);
 
 // A decoded image: palette indices when the file is indexed, else RGBA.
 struct DecodedPng {
     int width = 0;
     int height = 0;
     bool indexed = false;
+    bool grey = false;             // the file held grey levels (rgba then repeats them)
     std::vector<uint8_t> indices;  // indexed: width * height
     RgbPalette palette{};          // indexed: the file's palette (unused entries 0)
     int paletteSize = 0;
     std::vector<uint8_t> rgba;     // otherwise: width * height * 4
 };
 bool readPng(const std::filesystem::path& path, DecodedPng& image, std::string& error);
+// As readPng, but a picture that is not width x height fails as soon as its
+// header is read ("W x H pixels, needs ..."), before anything is decoded.
+bool readPngOfSize(const std::filesystem::path& path, int width, int height, DecodedPng& image, std::string& error);
 
 }  // namespace cellview

@@ -10,7 +10,7 @@ bool WebInput::keyEvent(std::string_view code, bool pressed) {
     return true;
 }
 
-void WebInput::releaseAllKeys() { pending_.push_back(KeyEvent{ScanBytes{}, 0, false, true}); }
+void WebInput::releaseAllKeys() { pending_.push_back(KeyEvent{KeyBytes{}, 0, false, true}); }
 
 void WebInput::mouseButtons(uint16_t buttons) {
     pressedSinceFrame_ = static_cast<uint16_t>(pressedSinceFrame_ | (buttons & ~held_));
@@ -45,7 +45,7 @@ void WebInput::sampleFrameInput(KeyboardLayer& keyboard) {
 
     // A click shorter than a frame still counts as held for one frame: the
     // driver is read once per frame and would miss it otherwise.
-    const DriverMotion motion = motion_.take();
+    const MotionUnits motion = motion_.take();
     last_.dx = motion.dx;
     last_.dy = motion.dy;
     last_.buttons = static_cast<uint16_t>(held_ | pressedSinceFrame_);

@@ -44,7 +44,7 @@ public:
 
 private:
     struct KeyEvent {
-        ScanBytes bytes;    // nothing for a release of every key
+        KeyBytes bytes;    // nothing for a release of every key
         uint8_t scanCode = 0;
         bool pressed = false;
         bool releaseAll = false;

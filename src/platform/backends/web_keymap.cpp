@@ -65,8 +65,8 @@ std::optional<KeyPosition> keyPositionFor(std::string_view code) {
     return std::nullopt;
 }
 
-ScanBytes scanBytesFor(KeyPosition key, bool pressed) {
-    ScanBytes out;
+KeyBytes scanBytesFor(KeyPosition key, bool pressed) {
+    KeyBytes out;
     if (key.extended) out.bytes[out.count++] = kExtendedPrefix;
     out.bytes[out.count++] = static_cast<uint8_t>(pressed ? key.scanCode : key.scanCode | kReleaseBit);
     return out;

@@ -17,7 +17,7 @@ struct KeyPosition {
 };
 
 // The bytes one key event sends: [E0h] code, with bit 7 set on release.
-struct ScanBytes {
+struct KeyBytes {
     std::array<uint8_t, 2> bytes{};
     size_t count = 0;
 };
@@ -27,6 +27,6 @@ struct ScanBytes {
 // Print Screen) give nothing.
 std::optional<KeyPosition> keyPositionFor(std::string_view code);
 
-ScanBytes scanBytesFor(KeyPosition key, bool pressed);
+KeyBytes scanBytesFor(KeyPosition key, bool pressed);
 
 }  // namespace cellview

@@ -20,8 +20,8 @@ void PointerMotion::add(double movedX, double movedY, double shownWidth, double 
     scaledY_ += movedY * kDriverUnitsDown;
 }
 
-DriverMotion PointerMotion::take() {
-    if (!(width_ > 0.0) || !(height_ > 0.0)) return DriverMotion{};
+MotionUnits PointerMotion::take() {
+    if (!(width_ > 0.0) || !(height_ > 0.0)) return MotionUnits{};
     // Whole units toward zero; the remainder keeps its sign and waits.
     const double wholeX = std::trunc(scaledX_ / width_);
     const double wholeY = std::trunc(scaledY_ / height_);
@@ -29,7 +29,7 @@ DriverMotion PointerMotion::take() {
     scaledY_ -= wholeY * height_;
     // A wild value cannot overflow the driver: it clamps to its screen anyway.
     const auto clampUnits = [](double v) { return static_cast<int32_t>(v < -100000.0 ? -100000.0 : (v > 100000.0 ? 100000.0 : v)); };
-    return DriverMotion{clampUnits(wholeX), clampUnits(wholeY)};
+    return MotionUnits{clampUnits(wholeX), clampUnits(wholeY)};
 }
 
 }  // namespace cellview

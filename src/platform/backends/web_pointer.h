@@ -8,7 +8,7 @@
 
 namespace cellview {
 
-struct DriverMotion {
+struct MotionUnits {
     int32_t dx = 0;
     int32_t dy = 0;
 };
@@ -22,7 +22,7 @@ public:
     // is shown at, in CSS pixels. Sizes of zero or less move nothing.
     void add(double movedX, double movedY, double shownWidth, double shownHeight);
     // The whole driver units gathered since the last take; the fractions stay.
-    DriverMotion take();
+    MotionUnits take();
 
 private:
     // Motion is kept as units times the shown size, so whole CSS pixels add

@@ -1,0 +1,116 @@
+// cellview-assets check as a program: which faults stop the engine, which
+// only look wrong, and the exit status of each.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "assets/asset_files.h"
+#include "support/test_support.h"
+
+namespace cellview {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CommandResult;
+using testing::runCommand;
+using testing::ScratchFolder;
+
+CommandResult check(const fs::path& folder) {
+    return runCommand(std::string(CELLVIEW_ASSETS_TOOL) + " check " + folder.string());
+}
+
+uint8_t* page(DataFiles& files, int k) { return files.texturePages.data() + static_cast<size_t>(k) * kPageBytes; }
+
+// Striped pages, a palette whose ramps brighten, a plain panel: no warnings.
+DataFiles soundData() {
+    DataFiles files;
+    files.texturePages.resize(static_cast<size_t>(kTexturePageCount) * kPageBytes);
+    for (size_t i = 0; i < files.texturePages.size(); ++i) files.texturePages[i] = static_cast<uint8_t>(1 + i % 200);
+    files.palette.assign(kPaletteRecordBytes, 0);
+    for (size_t c = 0; c < 256; ++c)
+        for (size_t k = 0; k < 3; ++k) files.palette[c * 3 + k] = static_cast<uint8_t>((c % 32) * 2);
+    files.background.assign(kBackgroundRecordBytes, 40);
+    return files;
+}
+
+// A fault put into the sound data before they are written, or into the
+// folder after.
+struct CheckCase {
+    const char* name;
+    std::function<void(DataFiles&)> spoilData;
+    std::function<void(const fs::path&)> spoilFolder;
+    int status;
+    const char* finding;  // a line the report must hold
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+void fillRect(DataFiles& files, int k, int x, int y, int w, int h, uint8_t colour) {
+    for (int v = y; v < y + h; ++v)
+        for (int u = x; u < x + w; ++u) page(files, k)[v * kPageSide + u] = colour;
+}
+
+void fillPage(DataFiles& files, int k, const std::function<uint8_t(int)>& texel) {
+    for (int i = 0; i < kPageBytes; ++i) page(files, k)[i] = texel(i);
+}
+
+const CheckCase kCases[] = {
+    {"Sound", nullptr, nullptr, 0, "usable (0 errors, 0 warnings)"},
+    {"RampGettingDarker", [](DataFiles& f) { f.palette[100 * 3 + 1] = 0; }, nullptr, 0,
+     "warning: NORM.PAL: ramp 3 (colours 96..127) does not run from dark to bright: colour 100 is darker than "
+     "colour 99"},
+    {"ComponentAbove63", [](DataFiles& f) { f.palette[31 * 3 + 2] = 64; }, nullptr, 0,
+     "warning: NORM.PAL: 1 component above 63 (the first in colour 31); they show as 63"},
+    {"EmptyHandPointer", [](DataFiles& f) { fillRect(f, 4, 64, 16, 16, 16, 0); }, nullptr, 0,
+     "warning: page 4: the hand pointer (16 x 16 at 64, 16) holds only colour 0"},
+    {"EmptyObjectSprite", [](DataFiles& f) { fillRect(f, 4, 0, 64, 64, 16, 0); }, nullptr, 0,
+     "warning: page 4: the object sprite (64 x 16 at 0, 64) holds only colour 0"},
+    {"NearSkyOfRampBasesOnly", [](DataFiles& f) { fillPage(f, 6, [](int i) { return i % 8 * 32; }); }, nullptr,
+     0, "warning: page 6 (near sky): every texel shows intensity 0"},
+    {"NearSkyOfOneIntensity",
+     [](DataFiles& f) { fillPage(f, 6, [](int i) { return 13 + i % 8 * 32; }); }, nullptr, 0,
+     "warning: page 6 (near sky): every texel shows intensity 13"},
+    {"FarSkyHalvingToZero", [](DataFiles& f) { fillPage(f, 7, [](int i) { return 64 + i % 2; }); }, nullptr,
+     0, "warning: page 7 (far sky): every texel shows intensity 0 (the far layer shows (texel mod 32) div 2)"},
+    {"LongerFile", [](DataFiles& f) { f.background.push_back(9); }, nullptr, 0,
+     "warning: data.gfx: 64002 bytes, longer than the 64001 the engine reads"},
+    {"ShortPalette", [](DataFiles& f) { f.palette.pop_back(); }, nullptr, 1,
+     "error: NORM.PAL: 768 bytes, the engine reads 769 and stops with run-time error 100"},
+    {"ShortPages", [](DataFiles& f) { f.texturePages.resize(16384); }, nullptr, 1,
+     "error: block.gfx: 16384 bytes, the engine reads 163840"},
+    {"MissingBackground", nullptr, [](const fs::path& d) { fs::remove(d / kBackgroundFile); }, 1,
+     "error: data.gfx: not found"},
+    {"PaletteNamedInSmallLetters", nullptr, [](const fs::path& d) { fs::rename(d / kPaletteFile, d / "norm.pal"); },
+     1, "error: NORM.PAL: not found (there is norm.pal, but the name must be written NORM.PAL)"},
+    {"MissingFolder", nullptr, [](const fs::path& d) { fs::remove_all(d); }, 1, "data: no such folder"},
+};
+
+class Check : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(Check, ReportsTheFindingWithItsStatus) {
+    ScratchFolder scratch;
+    const fs::path data = scratch.path() / "data";
+    fs::create_directory(data);
+    DataFiles files = soundData();
+    if (GetParam().spoilData) GetParam().spoilData(files);
+    std::string error;
+    ASSERT_TRUE(writeDataFiles(files, data, error)) << error;
+    if (GetParam().spoilFolder) GetParam().spoilFolder(data);
+    const CommandResult result = check(data);
+    EXPECT_EQ(result.status, GetParam().status) << result.out;
+    EXPECT_NE(result.out.find(GetParam().finding), std::string::npos) << result.out;
+    const auto lines = std::count(result.out.begin(), result.out.end(), '\n');
+    EXPECT_EQ(lines, std::string(GetParam().name) == "Sound" ? 1 : 2) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, Check, ::testing::ValuesIn(kCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(Check, TheDefaultDataAreUsable) {
+    const CommandResult result = check(testing::defaultDataFolder());
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out.find("error:"), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace cellview

@@ -1,0 +1,104 @@
+// Regression replays on the default data: the hashes of every frame and
+// every state line of a few scripted sessions, so any change that alters a
+// pixel or a state value shows. Set CELLVIEW_UPDATE_GOLDEN=1 to record new
+// hashes after a change that is meant to alter them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <sstream>
+
+#include "driver/state_report.h"
+#include "support/test_support.h"
+
+namespace cellview {
+namespace {
+
+const std::filesystem::path kFolder = std::filesystem::path(CELLVIEW_TEST_SOURCE_DIR) / "regression";
+
+struct Digest {
+    uint64_t frames = kFnvOffset;
+    uint64_t states = kFnvOffset;
+    int64_t count = 0;
+    std::string lastState;
+};
+
+Digest replay(const std::string& name) {
+    testing::HeadlessRun run(testing::readTextFile(kFolder / (name + ".txt")));
+    Digest d;
+    run.rig.display.onFrame([&](const VideoMemory& screen, const ColourTable&) {
+        d.frames = fnv1a(screen.data(), screen.size(), d.frames);
+    });
+    EXPECT_TRUE(run.engine().start());
+    while (run.engine().phase() == RunPhase::Running) {
+        run.engine().runFrame();
+        d.lastState = stateLine(run.engine().state(), d.count++);
+        d.states = fnv1a(d.lastState.data(), d.lastState.size(), d.states);
+    }
+    return d;
+}
+
+std::map<std::string, std::pair<uint64_t, uint64_t>> recorded() {
+    std::map<std::string, std::pair<uint64_t, uint64_t>> table;
+    std::istringstream in(testing::readTextFile(kFolder / "expected.txt"));
+    std::string name, frames, states;
+    while (in >> name >> frames >> states) table[name] = {std::stoull(frames, nullptr, 16), std::stoull(states, nullptr, 16)};
+    return table;
+}
+
+class RegressionReplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RegressionReplay, FramesAndStatesAreAsRecorded) {
+    const std::string name = GetParam();
+    const Digest d = replay(name);
+    if (std::getenv("CELLVIEW_UPDATE_GOLDEN")) {
+        auto table = recorded();
+        table[name] = {d.frames, d.states};
+        std::ofstream out(kFolder / "expected.txt", std::ios::trunc);
+        for (const auto& [n, h] : table) out << n << ' ' << std::hex << h.first << ' ' << h.second << std::dec << '\n';
+        GTEST_SKIP() << "recorded " << name;
+    }
+    const auto table = recorded();
+    ASSERT_TRUE(table.count(name)) << "no hashes recorded for " << name;
+    EXPECT_EQ(d.frames, table.at(name).first) << name << ": some frame differs; last state " << d.lastState;
+    EXPECT_EQ(d.states, table.at(name).second) << name << ": some state line differs; last state " << d.lastState;
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultData, RegressionReplay, ::testing::Values("still", "door", "carry", "turning"),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+// What the recorded sessions must show, beyond matching their hashes.
+TEST(RegressionReplay, TheSessionsDoWhatTheySay) {
+    testing::HeadlessRun door(testing::readTextFile(kFolder / "door.txt"));
+    ASSERT_TRUE(door.engine().start());
+    door.runToEnd();
+    const EngineState& s = door.engine().state();
+    EXPECT_EQ(s.player.cellY, 5);  // through the door
+    EXPECT_EQ(s.map.at(4, 4).doorOpening(), 63);
+
+    testing::HeadlessRun carry(testing::readTextFile(kFolder / "carry.txt"));
+    ASSERT_TRUE(carry.engine().start());
+    carry.runToEnd();
+    const WorldObject& chest = carry.engine().state().objects[22];
+    EXPECT_EQ(chest.state, ObjectState::InWorld);
+    EXPECT_NE(chest.x, 224);  // put down somewhere new
+
+    testing::HeadlessRun still(testing::readTextFile(kFolder / "still.txt"));
+    still.keepFrames = true;
+    ASSERT_TRUE(still.engine().start());
+    still.runToEnd();
+    EXPECT_EQ(still.engine().state().player.posX, 1024);
+    const auto sky = [](const VideoMemory& f) { return std::vector<uint8_t>(f.begin() + 320 * 10, f.begin() + 320 * 40); };
+    EXPECT_NE(sky(still.frames.front()), sky(still.frames.back()));  // the sky drifted
+
+    testing::HeadlessRun turning(testing::readTextFile(kFolder / "turning.txt"));
+    ASSERT_TRUE(turning.engine().start());
+    for (int i = 0; i < 31; ++i) turning.engine().runFrame();
+    EXPECT_EQ(turning.engine().state().pointer.pointerX, 112);  // frozen while turning
+    EXPECT_NEAR(turning.engine().state().player.viewAngle, 2 * std::numbers::pi - 30 * 0.1, 1e-9);
+}
+
+}  // namespace
+}  // namespace cellview

@@ -1,0 +1,113 @@
+// A bare rig for the sprite suites: heap-allocated render resources, a texture
+// store over host memory that counts page fetches, identity shading and a
+// background that no sprite colour matches.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/host_xms_driver.h"
+#include "platform/texture_store.h"
+#include "platform/xms.h"
+#include "render/render_context.h"
+#include "render/sprite_pass.h"
+
+namespace cellview::testing {
+
+// Forwards to a host driver and counts the moves out of extended memory.
+class CountingXmsDriver final : public XmsDriver {
+public:
+    bool installed() override { return host_.installed(); }
+    uint32_t entryPoint() override { return host_.entryPoint(); }
+    uint16_t queryLargestFreeKiB() override { return host_.queryLargestFreeKiB(); }
+    uint16_t allocate(uint16_t sizeKiB) override { return host_.allocate(sizeKiB); }
+    bool free(uint16_t handle) override { return host_.free(handle); }
+    bool move(const XmsMoveRecord& record) override {
+        if (record.sourceHandle != 0) ++fetches;
+        return host_.move(record);
+    }
+    int fetches = 0;
+
+private:
+    HostXmsDriver host_;
+};
+
+inline constexpr uint8_t kUntouched = 250;  // background colour; no test page uses it
+
+using TexelRule = std::function<uint8_t(int u, int v)>;
+
+// The texel codes the suites draw with, so a pixel names the texel it came from.
+inline uint8_t columnCode(int u, int) { return static_cast<uint8_t>(1 + u); }
+inline uint8_t rowCode(int, int v) { return static_cast<uint8_t>(1 + v); }
+
+struct SpriteRig {
+    SpriteRig() {
+        store.init(10, kPageBytes);
+        fillTextureRowOffsets(resources->textureRowOffset);
+        for (int level = 0; level < kLightLevels; ++level) {
+            for (int colour = 0; colour < 256; ++colour) {
+                resources->tables.shadeTable[static_cast<size_t>(level * 256 + colour)] = static_cast<uint8_t>(colour);
+            }
+        }
+        resources->backBuffer.pixels.fill(kUntouched);
+    }
+
+    void storePage(int n, const TexelRule& rule) {
+        TexturePage page;
+        for (int v = 0; v < kPageSide; ++v) {
+            for (int u = 0; u < kPageSide; ++u) page.at(u, v) = rule(u, v);
+        }
+        store.storeBlock(n, page.data());
+        driver.fetches = 0;
+    }
+
+    void pointAt(int x, int y) {
+        view.pointerX = static_cast<int16_t>(x);
+        view.pointerY = static_cast<int16_t>(y);
+    }
+
+    PassContext context() { return PassContext{*resources, store, view}; }
+    void draw(const SpriteRecord& record) {
+        PassContext ctx = context();
+        drawSprite(ctx, record, picked);
+    }
+    void drawList() {
+        PassContext ctx = context();
+        drawSprites(ctx, *list, picked);
+    }
+
+    uint8_t pixel(int x, int y) const { return resources->backBuffer.at(x, y); }
+    bool drawn(int x, int y) const { return pixel(x, y) != kUntouched; }
+    int drawnCount() const {
+        int n = 0;
+        for (uint8_t p : resources->backBuffer.pixels) n += p != kUntouched;
+        return n;
+    }
+
+    CountingXmsDriver driver;
+    XmsLayer xms{driver};
+    bool xmsPresent = true;
+    XmsBlockStore store{xms, xmsPresent};
+    std::unique_ptr<RenderResources> resources = std::make_unique<RenderResources>();
+    std::unique_ptr<SpriteList> list = std::make_unique<SpriteList>();
+    FrameView view;
+    int16_t picked = 0;
+};
+
+// An object's sprite as the frame loop lists it, at the given integer view
+// position.
+inline SpriteRecord objectSprite(int lateral, int depth, int16_t pickId = -1, uint8_t page = 4) {
+    SpriteRecord record;
+    record.page = page;
+    record.halfWidth = 64;
+    record.texHeight = 16;
+    record.texLeft = 0;
+    record.texTop = 64;
+    record.viewLateral = lateral * 65536;
+    record.viewDepth = depth * 65536;
+    record.pickId = pickId;
+    return record;
+}
+
+}  // namespace cellview::testing
