@@ -1,0 +1,260 @@
+// The page end to end in headless Chromium: the first frame against the
+// headless replay tool, the canvas against the frame, walking, a bad data
+// file, and Escape. Needs CELLVIEW_SITE (the built page), CELLVIEW_REPLAY (the
+// replay tool) and CELLVIEW_BROWSER_OUT (where screenshots go).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync, execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { chromium } from "playwright-core";
+import { startStaticServer } from "./static_server.mjs";
+
+const site = process.env.CELLVIEW_SITE;
+const replayTool = process.env.CELLVIEW_REPLAY;
+const outDir = process.env.CELLVIEW_BROWSER_OUT || fs.mkdtempSync(path.join(os.tmpdir(), "cellview-browser-"));
+const chromiumPath = process.env.CELLVIEW_CHROMIUM || execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+const FRAME_BYTES = 64000;
+// The engine's screen is drawn 5 x 6 canvas pixels per screen pixel.
+const CANVAS_SCALE_X = 5;
+const CANVAS_SCALE_Y = 6;
+
+let server;
+let context;
+let page;
+let userDataDir;
+const pageErrors = [];
+
+before(async () => {
+  assert.ok(site && fs.existsSync(path.join(site, "index.html")), `no page in ${site}`);
+  assert.ok(replayTool && fs.existsSync(replayTool), `no replay tool at ${replayTool}`);
+  fs.mkdirSync(outDir, { recursive: true });
+  server = await startStaticServer(site);
+  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "cellview-chromium-"));
+  context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: chromiumPath,
+    headless: true,
+    args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync"],
+    viewport: { width: 1100, height: 1000 },
+  });
+  page = context.pages()[0] || (await context.newPage());
+  page.on("pageerror", (error) => pageErrors.push(error.message));
+  // ?record keeps every frame and its replay line; ?hold stops after the first.
+  await page.goto(`${server.url}/?record&hold`);
+  await waitForFrames(1);
+});
+
+after(async () => {
+  if (context) await context.close();
+  if (server) await server.close();
+  if (userDataDir) fs.rmSync(userDataDir, { recursive: true, force: true });
+});
+
+const status = () => page.evaluate(() => ({ ...window.__cellviewStatus }));
+
+function waitForFrames(n) {
+  return page.waitForFunction((k) => window.__cellviewStatus && window.__cellviewStatus.frames >= k, n,
+                              { timeout: 30000 });
+}
+
+function waitForState(state) {
+  return page.waitForFunction((s) => window.__cellviewStatus.state === s, state, { timeout: 30000 });
+}
+
+// Bytes out of the page, as base64 (typed arrays do not cross as they are).
+async function fromPage(expression) {
+  const encoded = await page.evaluate((expr) => {
+    const bytes = (0, eval)(expr);
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return btoa(text);
+  }, expression);
+  return Buffer.from(encoded, "base64");
+}
+
+function fnv1a(bytes) {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < bytes.length; i++) h = Math.imul(h ^ bytes[i], 0x01000193) >>> 0;
+  return h;
+}
+
+// Runs the replay tool on a script over the page's own data files.
+function replay(name, script, extra = []) {
+  const scriptFile = path.join(outDir, `${name}.script`);
+  const framesFile = path.join(outDir, `${name}.raw`);
+  fs.writeFileSync(scriptFile, script);
+  fs.rmSync(framesFile, { force: true });
+  const run = spawnSync(replayTool, ["--data", site, "--frames", framesFile, ...extra, scriptFile], { encoding: "utf8" });
+  assert.equal(run.status, 0, `replay failed: ${run.stderr}`);
+  const raw = fs.readFileSync(framesFile);
+  const frames = [];
+  for (let at = 0; at + FRAME_BYTES <= raw.length; at += FRAME_BYTES) frames.push(raw.subarray(at, at + FRAME_BYTES));
+  return frames;
+}
+
+test("the first frame is the headless replay's first frame", async () => {
+  const first = await fromPage("window.__cellviewFrames[0]");
+  assert.equal(first.length, FRAME_BYTES);
+  const [expected] = replay("first-frame", "0 0 0 0\n");
+  assert.ok(expected.equals(first), "the browser's first frame differs from the replay's");
+});
+
+test("the canvas shows the frame through the palette, every pixel 1.2 times as tall as wide", async () => {
+  const result = await page.evaluate(({ sx, sy }) => {
+    const canvas = document.getElementById("screen");
+    const box = canvas.getBoundingClientRect();
+    const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const { shown, colours } = window.__cellviewScreen();
+    const frame = window.__cellviewFrames[0];
+    const widen = (c) => (c << 2) | (c >> 4);
+    let againstShown = 0;
+    let againstFrame = 0;
+    let textPixels = 0;
+    for (let y = 0; y < 200; y++) {
+      for (let x = 0; x < 320; x++) {
+        // The middle of the block of canvas pixels this screen pixel covers.
+        const at = ((y * sy + (sy >> 1)) * canvas.width + x * sx + (sx >> 1)) * 4;
+        const rgb = (index) => [0, 1, 2].map((k) => widen(colours[index * 3 + k]));
+        const same = (index) => rgb(index).every((v, k) => v === pixels[at + k]);
+        if (!same(shown[y * 320 + x])) againstShown++;
+        // The frame-rate read-out is written over the bottom text line.
+        if (y < 192 && !same(frame[y * 320 + x])) againstFrame++;
+        if (y >= 192 && shown[y * 320 + x] !== frame[y * 320 + x]) textPixels++;
+      }
+    }
+    return { width: canvas.width, height: canvas.height, shownRatio: box.width / box.height, againstShown, againstFrame,
+             textPixels };
+  }, { sx: CANVAS_SCALE_X, sy: CANVAS_SCALE_Y });
+  assert.equal(result.width, 320 * CANVAS_SCALE_X);
+  assert.equal(result.height, 200 * CANVAS_SCALE_Y);
+  assert.ok(Math.abs(result.shownRatio - 4 / 3) < 0.01, `shown at ${result.shownRatio}, not 4:3`);
+  assert.equal(result.againstShown, 0, "canvas pixels that differ from the screen");
+  assert.equal(result.againstFrame, 0, "canvas pixels that differ from the first frame");
+  assert.ok(result.textPixels > 0, "no frame-rate read-out in the bottom line");
+});
+
+test("holding W walks and Q turns, exactly as the replay of the same input does", { timeout: 120000 }, async () => {
+  await page.evaluate(() => window.__cellviewResume());
+  await page.keyboard.down("KeyW");
+  await page.waitForTimeout(1000);
+  // The turn puts the view at angles away from the axes, where the sines and
+  // cosines of the browser's and the native libraries could part.
+  await page.keyboard.down("KeyQ");
+  await page.waitForTimeout(600);
+  await page.keyboard.up("KeyQ");
+  await page.keyboard.up("KeyW");
+  await page.waitForTimeout(300);
+  await page.evaluate(() => window.__cellviewPause());
+
+  const journal = await page.evaluate(() => window.__cellviewJournal.slice());
+  const hashes = await page.evaluate((code) => {
+    const hash = (0, eval)(code);
+    return window.__cellviewFrames.map(hash);
+  }, `(${fnv1a.toString()})`);
+  assert.ok(journal.length > 20, `only ${journal.length} frames`);
+  assert.equal(hashes.length, journal.length, "every frame recorded");
+  const walking = journal.filter((line) => line.split(" ")[4].split(",").includes("17"));
+  assert.ok(walking.length > 5, "W reached the engine in too few frames");
+
+  // Every frame the browser showed is the frame the engine makes from the
+  // same input, headless.
+  const script = journal.join("\n") + "\n";
+  const stateFile = path.join(outDir, "walk.state");
+  const replayed = replay("walk", script, ["--state", stateFile]);
+  assert.equal(replayed.length, journal.length);
+  replayed.forEach((frame, i) => assert.equal(fnv1a(frame), hashes[i], `frame ${i} differs from the replay`));
+
+  // The player went forward along +x, then turned left.
+  const states = fs.readFileSync(stateFile, "utf8").trim().split("\n").map((l) => JSON.parse(l));
+  const x = (s) => s.cellX * 4096 + s.posX;
+  const [start, end] = [states[0], states[states.length - 1]];
+  assert.ok(x(end) > x(start), `x went from ${x(start)} to ${x(end)}`);
+  assert.equal(start.viewAngle, 0);
+  assert.ok(end.viewAngle > 0, `the view did not turn: ${end.viewAngle}`);
+  assert.ok(journal.some((line) => line.split(" ")[4].split(",").includes("16")), "Q never reached the engine");
+
+  // Walking and turning, not just the drifting sky, changed the picture: the
+  // same frames without keys end on another picture.
+  const still = replay("stand", journal.map((l) => l.split(" ").slice(0, 4).join(" ")).join("\n") + "\n");
+  assert.notEqual(fnv1a(still[still.length - 1]), hashes[hashes.length - 1], "the keys changed nothing");
+  const last = await fromPage("window.__cellviewFrames[window.__cellviewFrames.length - 1]");
+  assert.equal(fnv1a(last), hashes[hashes.length - 1]);
+  await page.evaluate(() => window.__cellviewResume());
+});
+
+test("the mouse moves the pointer at the pace of the hand", { timeout: 60000 }, async () => {
+  await page.click("#screen");  // hands the mouse to the engine
+  await page.waitForFunction(() => document.pointerLockElement === document.getElementById("screen"));
+  const shown = await page.evaluate(() => {
+    const box = document.getElementById("screen").getBoundingClientRect();
+    return { width: box.width, height: box.height };
+  });
+  const from = await page.evaluate(() => window.__cellviewJournal.length);
+  // About a quarter of the shown picture across and down, in ten steps of
+  // whole CSS pixels: some 80 screen pixels (160 driver units) across and 50
+  // (50 units) down.
+  const step = { x: Math.round(shown.width / 40), y: Math.round(shown.height / 40) };
+  await page.evaluate(({ x, y }) => {
+    for (let i = 0; i < 10; i++) document.dispatchEvent(new MouseEvent("mousemove", { movementX: x, movementY: y }));
+  }, step);
+  await waitForFrames((await status()).frames + 3);
+  await page.evaluate(() => { window.__cellviewPause(); document.exitPointerLock(); });
+
+  const journal = await page.evaluate(() => window.__cellviewJournal.slice());
+  const moved = journal.slice(from).map((line) => line.split(" ").map(Number));
+  const sum = (k) => moved.reduce((total, fields) => total + fields[k], 0);
+  assert.equal(sum(1), Math.trunc((10 * step.x * 640) / shown.width), "driver units across");
+  assert.equal(sum(2), Math.trunc((10 * step.y * 200) / shown.height), "driver units down");
+  assert.ok(Math.abs(sum(1) - 160) <= 4 && Math.abs(sum(2) - 50) <= 4, "a quarter of the picture");
+
+  const stateFile = path.join(outDir, "mouse.state");
+  const replayed = replay("mouse", journal.join("\n") + "\n", ["--state", stateFile]);
+  const last = await fromPage("window.__cellviewFrames[window.__cellviewFrames.length - 1]");
+  assert.equal(fnv1a(replayed[replayed.length - 1]), fnv1a(last), "the last frame differs from the replay");
+  const states = fs.readFileSync(stateFile, "utf8").trim().split("\n").map((l) => JSON.parse(l));
+  const [before, after] = [states[from - 1], states[states.length - 1]];
+  assert.ok(after.pointerX !== before.pointerX && after.pointerY !== before.pointerY, "the pointer did not move");
+  await page.evaluate(() => window.__cellviewResume());
+});
+
+test("a screenshot of the page", async () => {
+  await waitForFrames(3);
+  const file = path.join(outDir, "cellview-page.png");
+  await page.screenshot({ path: file });
+  assert.ok(fs.statSync(file).size > 1000);
+});
+
+test("a short data.gfx shows the run-time error on the page", { timeout: 60000 }, async () => {
+  const short = path.join(outDir, "data.gfx");
+  fs.writeFileSync(short, fs.readFileSync(path.join(site, "data.gfx")).subarray(0, 64000));
+  await page.setInputFiles("#file-background", short);
+  await waitForState("failed");
+  const message = page.locator("#message");
+  assert.ok(await message.isVisible());
+  const text = await message.innerText();
+  assert.match(text, /Runtime error 100 at 0001:0034\./);
+  assert.match(text, /data\.gfx is shorter than its 64001-byte record/);
+  assert.equal((await status()).exitStatus, 100);
+  await page.screenshot({ path: path.join(outDir, "cellview-error.png") });
+
+  await page.click("#defaults");
+  await waitForState("running");
+  assert.ok(!(await message.isVisible()));
+});
+
+test("Escape ends the run and the page offers to start again", { timeout: 60000 }, async () => {
+  await page.evaluate(() => window.__cellviewResume());
+  await waitForFrames(2);
+  await page.keyboard.press("Escape");
+  await waitForState("ended");
+  const before = await status();
+  assert.equal(before.exitStatus, 0);
+  assert.match(await page.locator("#message").innerText(), /The run has ended/);
+  await page.click("#again");
+  await waitForState("running");
+  await waitForFrames(1);
+  assert.equal((await status()).runs, before.runs + 1);
+  assert.deepEqual(pageErrors, []);
+});

@@ -1,0 +1,198 @@
+// The browser backend's logic, natively: key bytes, mouse scaling, the
+// carried clock, per-frame input, canvas colours, and that a run's replay
+// lines reproduce its frames in the headless engine.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/backends/web_keymap.h"
+#include "platform/backends/web_pointer.h"
+#include "platform/backends/web_session.h"
+#include "support/test_support.h"
+
+namespace cellview {
+namespace {
+
+std::vector<uint8_t> bytesOf(const KeyBytes& s) { return {s.bytes.begin(), s.bytes.begin() + static_cast<long>(s.count)}; }
+
+TEST(WebKeymap, KeysSendTheirSetOneBytes) {
+    struct Case {
+        const char* code;
+        std::vector<uint8_t> press, release;
+    };
+    const Case cases[] = {
+        {"KeyW", {0x11}, {0x91}},           {"Escape", {0x01}, {0x81}},
+        {"KeyN", {0x31}, {0xB1}},           {"F12", {0x58}, {0xD8}},
+        {"ArrowUp", {0xE0, 0x48}, {0xE0, 0xC8}},  // extended: the prefix first
+        {"Numpad8", {0x48}, {0xC8}},        {"ControlRight", {0xE0, 0x1D}, {0xE0, 0x9D}},
+        {"NumpadEnter", {0xE0, 0x1C}, {0xE0, 0x9C}},
+    };
+    for (const Case& c : cases) {
+        const auto key = keyPositionFor(c.code);
+        ASSERT_TRUE(key) << c.code;
+        EXPECT_EQ(bytesOf(scanBytesFor(*key, true)), c.press) << c.code;
+        EXPECT_EQ(bytesOf(scanBytesFor(*key, false)), c.release) << c.code;
+    }
+    for (const char* unknown : {"Pause", "PrintScreen", "", "keyw", "Fn"}) EXPECT_FALSE(keyPositionFor(unknown)) << unknown;
+}
+
+TEST(WebPointer, MotionKeepsPaceWithTheShownPicture) {
+    PointerMotion m;
+    // Shown at 1280 x 960: four CSS pixels across are one screen pixel, two
+    // driver units; 4.8 down are one pixel, one unit.
+    std::vector<int32_t> across;
+    for (int i = 0; i < 6; ++i) {
+        m.add(1.0, 0.0, 1280.0, 960.0);
+        across.push_back(m.take().dx);
+    }
+    EXPECT_EQ(across, (std::vector<int32_t>{0, 1, 0, 1, 0, 1}));
+    m.add(0.0, 48.0, 1280.0, 960.0);
+    EXPECT_EQ(m.take().dy, 10);
+    // Back by less than a unit waits, and counts against the next motion.
+    m.add(-1.0, 0.0, 1280.0, 960.0);
+    EXPECT_EQ(m.take().dx, 0);
+    m.add(3.0, 0.0, 1280.0, 960.0);
+    EXPECT_EQ(m.take().dx, 1);
+    m.add(100.0, 100.0, 0.0, 960.0);  // no picture shown: no motion
+    EXPECT_EQ(m.take().dx, 0);
+    // Whole pixels add up exactly: ten steps of 4.8 units are 48, not 47.99.
+    for (int i = 0; i < 10; ++i) m.add(0.0, 18.0, 1000.0, 750.0);
+    EXPECT_EQ(m.take().dy, 48);
+    // A new shown size keeps the half unit gathered at the old one.
+    m.add(1.0, 0.0, 1280.0, 960.0);
+    m.add(1.0, 0.0, 640.0, 480.0);
+    EXPECT_EQ(m.take().dx, 1);
+    m.add(1.5, 0.0, 640.0, 480.0);
+    EXPECT_EQ(m.take().dx, 2);
+}
+
+class FakeClock final : public MillisecondClock {
+public:
+    double nowMs() override { return now; }
+    double now = 0.0;
+};
+
+TEST(WebClock, CountsAddUpToTheTimeThatPassed) {
+    FakeClock clock;
+    clock.now = 5000.25;
+    WebClock ticks(clock);
+    ticks.started();
+    std::vector<uint32_t> counts;
+    for (double t : {5010.85, 5022.25, 5022.95, 5023.3, 5040.0}) {
+        clock.now = t;
+        counts.push_back(ticks.stoppedAfterMs());
+        ticks.started();  // the frame loop restarts at once; the anchor stays
+    }
+    EXPECT_EQ(counts, (std::vector<uint32_t>{10, 12, 0, 1, 16}));
+    EXPECT_EQ(ticks.lastCountMs(), 16u);
+    clock.now = 4000.0;  // a clock that went back counts nothing
+    EXPECT_EQ(ticks.stoppedAfterMs(), 0u);
+}
+
+TEST(WebInput, EventsArriveAtTheStartOfTheNextFrame) {
+    EmulatedMouseDriver mouse;
+    mouse.reset();
+    WebInput input(mouse);
+    KeyboardLayer keyboard;
+    keyboard.installKeyboard();
+
+    EXPECT_TRUE(input.keyEvent("KeyW", true));
+    EXPECT_TRUE(input.keyEvent("ArrowLeft", true));
+    EXPECT_FALSE(input.keyEvent("Pause", true));
+    input.mouseMotion(3.0, 0.0, 960.0, 720.0);
+    input.mouseMotion(3.0, 18.0, 960.0, 720.0);
+    input.mouseButtons(1);
+    input.mouseButtons(0);  // a click within one frame
+    EXPECT_FALSE(keyboard.down(kScanW));
+    input.sampleFrameInput(keyboard);
+    EXPECT_TRUE(keyboard.down(kScanW) && keyboard.down(0x4B));
+    EXPECT_EQ(input.lastFrame().dx, 4);
+    EXPECT_EQ(input.lastFrame().dy, 5);
+    EXPECT_EQ(input.lastFrame().buttons, 1);  // held for the frame it happened in
+    EXPECT_EQ(mouse.read().x, 324);
+    EXPECT_EQ(mouse.read().buttons, 1);
+
+    // Focus lost, then D pressed: W and the arrow go, D stays.
+    input.releaseAllKeys();
+    input.keyEvent("KeyD", true);
+    input.sampleFrameInput(keyboard);
+    EXPECT_FALSE(keyboard.down(kScanW) || keyboard.down(0x4B));
+    EXPECT_TRUE(keyboard.down(kScanD));
+    EXPECT_EQ(input.lastFrame().buttons, 0);
+    EXPECT_EQ(replayLine(17, input.lastFrame()), "17 0 0 0 32");
+
+    // A tap quicker than a frame is held for one frame; what came after its
+    // release waits with it.
+    input.keyEvent("Escape", true);
+    input.keyEvent("Escape", false);
+    input.keyEvent("KeyD", false);
+    input.sampleFrameInput(keyboard);
+    EXPECT_TRUE(keyboard.down(kScanEscape) && keyboard.down(kScanD));
+    input.sampleFrameInput(keyboard);
+    EXPECT_FALSE(keyboard.down(kScanEscape) || keyboard.down(kScanD));
+}
+
+TEST(WebDisplay, CanvasColoursWidenSixBitComponents) {
+    EXPECT_EQ(widenComponent(0), 0);
+    EXPECT_EQ(widenComponent(1), 4);
+    EXPECT_EQ(widenComponent(32), 130);
+    EXPECT_EQ(widenComponent(63), 255);
+    VideoMemory screen{};
+    screen[1] = 7;
+    ColourTable colours{};
+    colours[21] = 63, colours[22] = 32, colours[23] = 1;
+    RgbaScreen rgba{};
+    toRgba(screen, colours, rgba);
+    EXPECT_EQ(std::vector<uint8_t>(rgba.begin(), rgba.begin() + 8), (std::vector<uint8_t>{0, 0, 0, 255, 255, 130, 4, 255}));
+}
+
+// A browser run as the page makes one, with a clock that moves by odd
+// fractions and keys pressed between frames; its replay lines, given to the
+// headless engine, show exactly the same frames.
+TEST(WebSession, ReplayLinesReproduceTheFrames) {
+    FakeClock clock;
+    WebSession session(clock, testing::defaultDataFolder());
+    ASSERT_TRUE(session.start());
+    std::vector<VideoMemory> frames;
+    std::string script;
+    for (int frame = 0; frame < 40; ++frame) {
+        clock.now += 13.7;
+        if (frame == 3) session.input().keyEvent("KeyW", true);
+        if (frame == 20) session.input().keyEvent("KeyQ", true);
+        if (frame == 30) session.input().keyEvent("KeyW", false);
+        if (frame == 10) session.input().mouseMotion(50.0, 20.0, 960.0, 720.0);
+        if (frame == 12) session.input().keyEvent("KeyN", true);
+        ASSERT_TRUE(session.runFrame());
+        frames.push_back(session.display().presented());
+        script += session.lastFrameLine() + "\n";
+    }
+    EXPECT_NE(script.find(" 17"), std::string::npos);
+    EXPECT_EQ(session.display().framesPresented(), 40u);
+
+    testing::HeadlessRun replay(script);
+    replay.keepFrames = true;
+    ASSERT_TRUE(replay.engine().start());
+    replay.runToEnd();
+    ASSERT_EQ(replay.frames.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(replay.frames[i] == frames[i]) << "frame " << i;
+    EXPECT_EQ(replay.engine().state().player.posX, session.engine().state().player.posX);
+    EXPECT_EQ(replay.engine().state().player.viewAngle, session.engine().state().player.viewAngle);
+}
+
+TEST(WebSession, ShortBackgroundStopsWithTheRunTimeError) {
+    testing::ScratchFolder folder;
+    const DataFiles& data = testing::defaultData();
+    folder.write("block.gfx", data.texturePages);
+    folder.write("NORM.PAL", data.palette);
+    folder.write("data.gfx", std::vector<uint8_t>(data.background.begin(), data.background.begin() + 64000));
+    FakeClock clock;
+    WebSession session(clock, folder.path());
+    EXPECT_FALSE(session.start());
+    EXPECT_FALSE(session.runFrame());
+    EXPECT_EQ(session.exitStatus(), 100);
+    EXPECT_EQ(session.console().text().rfind("Runtime error 100 at 0001:0034.", 0), 0u) << session.console().text();
+}
+
+}  // namespace
+}  // namespace cellview

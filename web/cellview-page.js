@@ -1,0 +1,168 @@
+// The page around the engine: data files, the frame loop on animation
+// frames, messages for the ends of a run, fullscreen, and a test hook.
+"use strict";
+
+(() => {
+  const DATA_FILES = ["block.gfx", "NORM.PAL", "data.gfx"];
+  const params = new URLSearchParams(window.location.search);
+  // ?record keeps every frame and its replay line; ?hold stops after the
+  // first frame until __cellviewResume() is called. Both are for tests.
+  const recording = params.has("record");
+  const holdFirst = params.has("hold");
+  const MAX_RECORDED_FRAMES = 1200;
+
+  const $ = (id) => document.getElementById(id);
+  const canvas = $("screen");
+  const defaults = {};
+  const chosen = {};
+  let backend = null;
+  let animation = 0;
+  let paused = false;
+  let runs = 0;
+
+  // What the tests read.
+  const status = { state: "loading", runs: 0, frames: 0, exitStatus: null, message: "" };
+  window.__cellviewStatus = status;
+  window.__cellviewFrames = [];
+  window.__cellviewJournal = [];
+  window.__cellviewScreen = () => ({ shown: backend.shownScreen(), colours: backend.colours() });
+  window.__cellviewPause = () => { paused = true; cancelAnimationFrame(animation); };
+  window.__cellviewResume = () => { paused = false; schedule(); };
+
+  const setStatus = (text) => { $("status").textContent = text; };
+
+  function showMessage(text, detail, withButton) {
+    $("message-text").textContent = text;
+    $("message-detail").textContent = detail || "";
+    $("again").hidden = !withButton;
+    $("message").hidden = false;
+    status.message = [text, detail].filter(Boolean).join("\n");
+  }
+
+  // The run-time error report names a place; say which file it was.
+  const FILE_AT = { "0001:001": "block.gfx", "0001:002": "NORM.PAL", "0001:003": "data.gfx" };
+  const RECORD_BYTES = { "block.gfx": 163840, "NORM.PAL": 769, "data.gfx": 64001 };
+  function explain(consoleText) {
+    const m = /Runtime error (\d+) at ([0-9A-F]{4}):([0-9A-F]{4})/i.exec(consoleText);
+    if (!m) return "";
+    const file = FILE_AT[`${m[2]}:${m[3].slice(0, 3)}`.toUpperCase()];
+    if (!file) return m[2] === "0002" ? "The start-up buffers did not fit in memory." : "";
+    switch (Number(m[1])) {
+      case 2: return `${file} was not found.`;
+      case 3: return `The folder of ${file} was not found.`;
+      case 100: return `${file} is shorter than its ${RECORD_BYTES[file]}-byte record.`;
+      default: return `${file} could not be read.`;
+    }
+  }
+
+  function filesForRun() {
+    const files = {};
+    for (const name of DATA_FILES) files[name] = chosen[name] || defaults[name] || null;
+    return files;
+  }
+
+  function start() {
+    cancelAnimationFrame(animation);
+    paused = false;
+    $("message").hidden = true;
+    runs += 1;
+    Object.assign(status, { state: "starting", runs, frames: 0, exitStatus: null, message: "" });
+    window.__cellviewFrames = [];
+    window.__cellviewJournal = [];
+    if (!backend.start(filesForRun())) {
+      ended();
+      return;
+    }
+    status.state = "running";
+    setStatus(Object.keys(chosen).length ? "Running on your files." : "Running on the default data.");
+    canvas.focus();
+    schedule();
+  }
+
+  function schedule() {
+    if (!paused && backend.running) animation = requestAnimationFrame(tick);
+  }
+
+  // One engine frame per animation frame.
+  function tick() {
+    const more = backend.frame();
+    status.frames += 1;
+    if (recording || status.frames === 1) {
+      if (window.__cellviewFrames.length < MAX_RECORDED_FRAMES) window.__cellviewFrames.push(backend.presentedFrame());
+    }
+    if (recording) window.__cellviewJournal.push(backend.frameLine());
+    if (!more) {
+      ended();
+      return;
+    }
+    if (holdFirst && status.frames === 1) paused = true;
+    schedule();
+  }
+
+  function ended() {
+    const code = backend.exitStatus();
+    const text = backend.consoleText().trim();
+    status.exitStatus = code;
+    if (document.pointerLockElement) document.exitPointerLock();
+    if (code === 0) {
+      status.state = "ended";
+      setStatus("Ended.");
+      showMessage("The run has ended (Escape).", "", true);
+      return;
+    }
+    status.state = "failed";
+    setStatus(`Stopped with exit status ${code}.`);
+    const detail = [text || `Exit status ${code}.`, explain(text)].filter(Boolean).join("\n");
+    showMessage("The engine could not start.", detail, true);
+  }
+
+  async function fetchDefaults() {
+    await Promise.all(DATA_FILES.map(async (name) => {
+      try {
+        const response = await fetch(name, { cache: "no-cache" });
+        if (response.ok) defaults[name] = new Uint8Array(await response.arrayBuffer());
+      } catch (e) { /* left out: the engine reports the missing file */ }
+    }));
+  }
+
+  function wireControls() {
+    $("again").addEventListener("click", start);
+    $("fullscreen").addEventListener("click", () => {
+      const stage = $("stage");
+      if (document.fullscreenElement) document.exitFullscreen();
+      else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+      canvas.focus();
+    });
+    for (const input of document.querySelectorAll("#files input[type=file]")) {
+      input.addEventListener("change", async () => {
+        const file = input.files[0];
+        if (!file) return;
+        chosen[input.dataset.name] = new Uint8Array(await file.arrayBuffer());
+        start();
+      });
+    }
+    $("defaults").addEventListener("click", () => {
+      for (const name of DATA_FILES) delete chosen[name];
+      for (const input of document.querySelectorAll("#files input[type=file]")) input.value = "";
+      start();
+    });
+  }
+
+  async function boot() {
+    try {
+      const engine = await createCellviewEngine();
+      backend = new CellviewBackend(engine, canvas);
+      backend.attachInput(window);
+    } catch (e) {
+      status.state = "failed";
+      showMessage("The engine could not be loaded in this browser.", String(e), false);
+      setStatus("");
+      return;
+    }
+    await fetchDefaults();
+    wireControls();
+    start();
+  }
+
+  boot();
+})();
