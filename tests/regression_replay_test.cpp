@@ -25,8 +25,10 @@ struct Digest {
     std::string lastState;
 };
 
-Digest replay(const std::string& name) {
-    testing::HeadlessRun run(testing::readTextFile(kFolder / (name + ".txt")));
+Digest replay(const std::string& name, bool preparedWallPages = true) {
+    HeadlessRig::Settings settings = testing::HeadlessRun::defaultSettings();
+    settings.options.preparedWallPages = preparedWallPages;
+    testing::HeadlessRun run(testing::readTextFile(kFolder / (name + ".txt")), settings);
     Digest d;
     run.rig.display.onFrame([&](const VideoMemory& screen, const ColourTable&) {
         d.frames = fnv1a(screen.data(), screen.size(), d.frames);
@@ -64,6 +66,15 @@ TEST_P(RegressionReplay, FramesAndStatesAreAsRecorded) {
     ASSERT_TRUE(table.count(name)) << "no hashes recorded for " << name;
     EXPECT_EQ(d.frames, table.at(name).first) << name << ": some frame differs; last state " << d.lastState;
     EXPECT_EQ(d.states, table.at(name).second) << name << ": some state line differs; last state " << d.lastState;
+}
+
+// The prepared wall pages are a shortcut: drawing every texel through the
+// tables gives the same frames.
+TEST_P(RegressionReplay, PreparedWallPagesDrawTheSamePictures) {
+    const Digest prepared = replay(GetParam(), true);
+    const Digest direct = replay(GetParam(), false);
+    EXPECT_EQ(prepared.frames, direct.frames);
+    EXPECT_EQ(prepared.states, direct.states);
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultData, RegressionReplay, ::testing::Values("still", "door", "carry", "turning"),

@@ -264,7 +264,7 @@ TEST_F(WallPassTest, TextureColumnsStepAcrossTheSpanAndWrapAtItsEnd) {
     putEyeAtCorner();
     storePage(0, texelIsU);
     PassContext c = ctx();
-    c.textureStore.loadBlock(0, res->texturePage.data());
+    c.textureStore.loadBlock(0, res->wallPage.data());
     struct Case {
         PlanePoint a, b;
         int16_t base;

@@ -32,34 +32,38 @@ SkyScroll skyScrollFor(int16_t skyX, int16_t skyY, double angle) {
                      add16(divTrunc16(mul16(3, skyY), 4), rs)};
 }
 
-// Both texels lose their ramp; the far one keeps only the lower half of its
-// intensities. The result lands in ramp 7.
-uint8_t skyColour(const RenderResources& r, const SkyScroll& scroll, const RowWalk& walk, int level) {
-    const uint8_t farTexel = r.skyFarPage.at(sub16(walk.ui(), scroll.farX) & 127, sub16(walk.vi(), scroll.farY) & 127);
-    const uint8_t nearTexel = r.texturePage.at(divTrunc16(walk.ui(), 4) & 127, divTrunc16(walk.vi(), 4) & 127);
-    const int s1 = r.tables.shade(level, (farTexel % 32) / 2);
-    const int s2 = r.tables.brightShade(level, nearTexel % 32);
-    return static_cast<uint8_t>((std::max(s1, s2) - 32) & 0xFF);
-}
-
 }  // namespace
 
 void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
     RenderResources& r = ctx.resources;
     fetchPage(ctx.textureStore, kSkyFarPage, r.skyFarPage, r.skyFarPageTag);
-    fetchTexturePage(ctx, kSkyNearPage);
+    fetchPage(ctx.textureStore, kSkyNearPage, r.skyNearPage, r.skyNearPageTag);
     const SkyScroll scroll = skyScrollFor(skyX, skyY, angle);
     const ViewRotation rotation = viewRotationFor(angle);
+    const uint8_t* farPage = r.skyFarPage.data();
+    const uint8_t* nearPage = r.skyNearPage.data();
+    const uint16_t* limit = r.limits.ceilingLimit.data();
     for (int i = kViewRowOffsets; i >= 1; --i) {
         const auto depth = static_cast<int16_t>(kCeilingScale / i);
         const auto halfWidth = static_cast<int16_t>(kCeilingHalfWidth / i);
         RowWalk walk = rowWalkFor(scroll.nearX, scroll.nearY, depth, halfWidth, rotation);
+        // Both texels lose their ramp and are shaded at the row's level; the
+        // far one keeps only the lower half of its intensities. The brighter
+        // wins, moved into ramp 7.
+        const uint8_t* farShade = &r.tables.shadeTable[static_cast<size_t>(i) * 256];
+        const uint8_t* nearShade = &r.tables.brightShadeTable[static_cast<size_t>(i) * 256];
         uint8_t* row = &r.backBuffer.at(0, kViewCentreRow - i);
         for (int k = kViewFirstColumn; k <= kViewLastColumn; ++k) {
             walk.step();
             // Unlike the floor, the ceiling also covers the row at the limit.
-            if (i < r.limits.ceilingLimit[static_cast<size_t>(k)]) continue;
-            row[k] = skyColour(r, scroll, walk, i);
+            if (i < limit[k]) continue;
+            const int ui = walk.ui();
+            const int vi = walk.vi();
+            const uint8_t far = farPage[((ui - scroll.farX) & 127) | (((vi - scroll.farY) & 127) << 7)];
+            const uint8_t near = nearPage[((ui / 4) & 127) | (((vi / 4) & 127) << 7)];
+            const uint8_t s1 = farShade[(far & 31) >> 1];
+            const uint8_t s2 = nearShade[near & 31];
+            row[k] = static_cast<uint8_t>((s1 > s2 ? s1 : s2) - 32);
         }
     }
 }

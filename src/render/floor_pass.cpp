@@ -38,7 +38,7 @@ uint8_t floorTexel(const TexturePage& page, const RowWalk& walk) {
 
 void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick& pick) {
     RenderResources& r = ctx.resources;
-    fetchTexturePage(ctx, kFloorPage);
+    fetchPage(ctx.textureStore, kFloorPage, r.floorPage, r.floorPageTag);
     // The floor rounds its own 32-unit eye offset rather than dividing the
     // 16.16 rotation like the walls do.
     const int16_t ex = sub16(px, wrap16(roundHalfEven(32.0 * std::cos(angle))));
@@ -53,7 +53,7 @@ void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick
             walk.step();
             if (i <= r.limits.floorLimit[static_cast<size_t>(k)]) continue;
             if (pickFires(ctx.view, i, k)) pick = floorPointAt(ctx.view, walk);
-            row[k] = r.tables.shade(i, floorTexel(r.texturePage, walk));
+            row[k] = r.tables.shade(i, floorTexel(r.floorPage, walk));
         }
     }
 }

@@ -12,6 +12,7 @@
 namespace cellview {
 
 class XmsBlockStore;
+class WallTextureCache;
 
 // What the passes drew this frame, for benchmarks and curious hosts.
 struct FrameCounters {
@@ -29,8 +30,15 @@ struct PageTag {
 struct RenderResources {
     ScreenBuffer backBuffer;
     ScreenBuffer background;
-    // The one working page: every pass fetches the page it samples into it.
+    // The working page of the sprites, the compass and the icons.
     TexturePage texturePage;
+    // The walls, the floor and the near sky each fetch into a page buffer of
+    // their own: with every buffer remembering what it holds, a steady view
+    // copies no page at all, where one shared buffer would be refilled by
+    // every pass of every frame.
+    TexturePage wallPage;
+    TexturePage floorPage;
+    TexturePage skyNearPage;
     // The relief map, fetched once before the first frame.
     TexturePage reliefMap;
     // The ceiling's second page (the far sky layer), kept for the whole run
@@ -39,6 +47,9 @@ struct RenderResources {
     // Set by the page fetches only; anything else that writes a working
     // buffer resets its tag.
     PageTag texturePageTag;
+    PageTag wallPageTag;
+    PageTag floorPageTag;
+    PageTag skyNearPageTag;
     PageTag skyFarPageTag;
     ColumnLimits limits;
     LightingTables tables;
@@ -66,6 +77,9 @@ struct PassContext {
     RenderResources& resources;
     XmsBlockStore& textureStore;
     const FrameView& view;
+    // Prepared wall pages; without them the wall pass looks every texel up
+    // through the tables as it goes, with the same result.
+    WallTextureCache* wallCache = nullptr;
 };
 
 // Texture pages with a fixed role.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/view_geometry.h"
+#include "render/wall_texture_cache.h"
 #include "render/wall_pass.h"
 
 namespace cellview {
@@ -71,9 +72,17 @@ bool drawWallColumn(PassContext& ctx, int col, int16_t h, int u, double faceAngl
 
     const int level = clampTo(h, kMinLightLevel, kMaxLightLevel);
     const uint8_t* shadeRow = &res.tables.shadeTable[static_cast<size_t>(level) * 256];
-    const uint8_t* column = res.texturePage.data() + u;
     uint8_t* out = &res.backBuffer.pixels[static_cast<size_t>(top * kScreenWidth + col)];
     const int rows = bottom - top + 1;
+    if (WallTextureCache* cache = ctx.wallCache) {
+        const uint8_t* source = view.reliefEnabled
+                                    ? cache->litColumn(u, cache->lightFactor(view.viewAngle, col, faceAngle), res)
+                                    : cache->column(u);
+        for (int j = 0; j < rows; ++j, out += kScreenWidth, v = add32(v, dV))
+            *out = shadeRow[source[intPart(v) & kTexelMask]];
+        return hit;
+    }
+    const uint8_t* column = res.wallPage.data() + u;
     if (!view.reliefEnabled) {
         for (int j = 0; j < rows; ++j, out += kScreenWidth, v = add32(v, dV))
             *out = shadeRow[column[res.textureRowOffset[static_cast<size_t>(intPart(v) & kTexelMask)]]];
