@@ -32,6 +32,18 @@ SkyScroll skyScrollFor(int16_t skyX, int16_t skyY, double angle) {
                      add16(divTrunc16(mul16(3, skyY), 4), rs)};
 }
 
+// The near layer's texels are 4 units wide, counted with truncating division,
+// so -3..3 all fall on texel 0: (ui div 4) and 127. For negative ui that is
+// floor((ui + 3) / 4), and with ui the integer part of u it is bits 18..24
+// of u + 3 * 65536; non-negative ui take bits 18..24 of u itself.
+inline uint32_t nearCoordinate(uint32_t w) {
+    const uint32_t bias = static_cast<uint32_t>(static_cast<int32_t>(w) >> 31) & (3u << 16);
+    return (w + bias) >> 18;
+}
+inline uint32_t nearTexelIndex(uint32_t u, uint32_t v) {
+    return (nearCoordinate(u) & 127) | ((nearCoordinate(v) & 127) << 7);
+}
+
 }  // namespace
 
 void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
@@ -43,26 +55,42 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
     const uint8_t* farPage = r.skyFarPage.data();
     const uint8_t* nearPage = r.skyNearPage.data();
     const uint16_t* limit = r.limits.ceilingLimit.data();
-    for (int i = kViewRowOffsets; i >= 1; --i) {
+    const uint16_t lowestLimit = *std::min_element(limit + kViewFirstColumn, limit + kViewLastColumn + 1);
+    // The far texel is (ui - A2, vi - B2): the same walk shifted by whole
+    // units, which leaves the low bits of the integer parts as they are.
+    const auto farShiftU = static_cast<uint32_t>(toFixed(scroll.farX));
+    const auto farShiftV = static_cast<uint32_t>(toFixed(scroll.farY));
+    // Unlike the floor, the ceiling also covers the row at the limit.
+    for (int i = kViewRowOffsets; i >= 1 && i >= lowestLimit; --i) {
         const auto depth = static_cast<int16_t>(kCeilingScale / i);
         const auto halfWidth = static_cast<int16_t>(kCeilingHalfWidth / i);
-        RowWalk walk = rowWalkFor(scroll.nearX, scroll.nearY, depth, halfWidth, rotation);
+        const RowWalk walk = rowWalkFor(scroll.nearX, scroll.nearY, depth, halfWidth, rotation);
         // Both texels lose their ramp and are shaded at the row's level; the
         // far one keeps only the lower half of its intensities. The brighter
         // wins, moved into ramp 7.
         const uint8_t* farShade = &r.tables.shadeTable[static_cast<size_t>(i) * 256];
         const uint8_t* nearShade = &r.tables.brightShadeTable[static_cast<size_t>(i) * 256];
         uint8_t* row = &r.backBuffer.at(0, kViewCentreRow - i);
+        // First the texel positions of the whole row, branch-free so the
+        // compiler can take several columns at once; then the visible ones.
+        alignas(16) uint16_t farAt[kViewLastColumn + 1];
+        alignas(16) uint16_t nearAt[kViewLastColumn + 1];
+        auto u = static_cast<uint32_t>(walk.u);
+        auto v = static_cast<uint32_t>(walk.v);
+        const auto du = static_cast<uint32_t>(walk.du);
+        const auto dv = static_cast<uint32_t>(walk.dv);
         for (int k = kViewFirstColumn; k <= kViewLastColumn; ++k) {
-            walk.step();
-            // Unlike the floor, the ceiling also covers the row at the limit.
+            u += du;
+            v += dv;
+            const uint32_t farU = u - farShiftU;
+            const uint32_t farV = v - farShiftV;
+            farAt[k] = static_cast<uint16_t>(((farU >> 16) & 127) | ((farV >> 9) & (127 << 7)));
+            nearAt[k] = static_cast<uint16_t>(nearTexelIndex(u, v));
+        }
+        for (int k = kViewFirstColumn; k <= kViewLastColumn; ++k) {
             if (i < limit[k]) continue;
-            const int ui = walk.ui();
-            const int vi = walk.vi();
-            const uint8_t far = farPage[((ui - scroll.farX) & 127) | (((vi - scroll.farY) & 127) << 7)];
-            const uint8_t near = nearPage[((ui / 4) & 127) | (((vi / 4) & 127) << 7)];
-            const uint8_t s1 = farShade[(far & 31) >> 1];
-            const uint8_t s2 = nearShade[near & 31];
+            const uint8_t s1 = farShade[(farPage[farAt[k]] & 31) >> 1];
+            const uint8_t s2 = nearShade[nearPage[nearAt[k]] & 31];
             row[k] = static_cast<uint8_t>((s1 > s2 ? s1 : s2) - 32);
         }
     }

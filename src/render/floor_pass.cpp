@@ -1,6 +1,7 @@
 // The floor pass: the textured floor below the horizon and the floor pick.
 #include "render/floor_pass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/fixed_math.h"
@@ -18,43 +19,63 @@ namespace {
 constexpr int kFirstPickRow = 41;
 constexpr int kPickRowsBelowPointer = 6;
 
-bool pickFires(const FrameView& view, int i, int k) {
-    return i >= kFirstPickRow && kViewCentreRow + i == view.pointerY + kPickRowsBelowPointer && k == view.pointerX &&
-           view.leftButton;
-}
-
 // The player's cell corner in world units plus the view-unit offset div 4.
 FloorPick floorPointAt(const FrameView& view, const RowWalk& walk) {
     return FloorPick{add16(mul16(kWorldUnitsPerCell, view.cellX), divTrunc16(walk.ui(), 4)),
                      add16(mul16(kWorldUnitsPerCell, view.cellY), divTrunc16(walk.vi(), 4))};
 }
 
-// One floor texel covers 2 view units, so a page spans exactly one cell.
-uint8_t floorTexel(const TexturePage& page, const RowWalk& walk) {
-    return page.at((walk.ui() >> 1) & 127, (walk.vi() >> 1) & 127);
+// The walk at column k: k steps from the row's left end, as the row loop
+// reaches it.
+RowWalk walkAt(RowWalk walk, int k) {
+    walk.u = add32(walk.u, mul32(k, walk.du));
+    walk.v = add32(walk.v, mul32(k, walk.dv));
+    return walk;
 }
 
 }  // namespace
 
 void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick& pick) {
     RenderResources& r = ctx.resources;
+    const FrameView& view = ctx.view;
     fetchPage(ctx.textureStore, kFloorPage, r.floorPage, r.floorPageTag);
     // The floor rounds its own 32-unit eye offset rather than dividing the
     // 16.16 rotation like the walls do.
     const int16_t ex = sub16(px, wrap16(roundHalfEven(32.0 * std::cos(angle))));
     const int16_t ey = add16(py, wrap16(roundHalfEven(32.0 * std::sin(angle))));
     const ViewRotation rotation = viewRotationFor(angle);
-    for (int i = kViewRowOffsets; i >= 1; --i) {
+    const uint16_t* limit = r.limits.floorLimit.data();
+    const uint16_t lowestLimit = *std::min_element(limit + kViewFirstColumn, limit + kViewLastColumn + 1);
+    // The pick samples the floor pixel 6 rows below the pointer, only on the
+    // near floor (row offsets 41..83) and only while the left button is down.
+    const int pickRow = view.pointerY + kPickRowsBelowPointer - kViewCentreRow;
+    const bool picking = view.leftButton && pickRow >= kFirstPickRow && pickRow <= kViewRowOffsets &&
+                         view.pointerX >= kViewFirstColumn && view.pointerX <= kViewLastColumn;
+    const uint8_t* page = r.floorPage.data();
+    for (int i = kViewRowOffsets; i > lowestLimit; --i) {
         const auto depth = static_cast<int16_t>(kFloorScale / i);
         const auto halfWidth = static_cast<int16_t>(kFloorHalfWidth / i);
-        RowWalk walk = rowWalkFor(ex, ey, depth, halfWidth, rotation);
+        const RowWalk walk = rowWalkFor(ex, ey, depth, halfWidth, rotation);
+        if (picking && i == pickRow && i > limit[view.pointerX]) pick = floorPointAt(view, walkAt(walk, view.pointerX));
+        const uint8_t* shade = &r.tables.shadeTable[static_cast<size_t>(i) * 256];
         uint8_t* row = &r.backBuffer.at(0, kViewCentreRow + i);
+        // One floor texel covers 2 view units, so a page spans exactly one
+        // cell: the texel is (ui >> 1) and 127, (vi >> 1) and 127, that is
+        // bits 17..23 of u and of v.
+        // First the texel positions of the whole row, branch-free so the
+        // compiler can take several columns at once; then the visible ones.
+        alignas(16) uint16_t texelAt[kViewLastColumn + 1];
+        uint32_t u = static_cast<uint32_t>(walk.u);
+        uint32_t v = static_cast<uint32_t>(walk.v);
+        const auto du = static_cast<uint32_t>(walk.du);
+        const auto dv = static_cast<uint32_t>(walk.dv);
         for (int k = kViewFirstColumn; k <= kViewLastColumn; ++k) {
-            walk.step();
-            if (i <= r.limits.floorLimit[static_cast<size_t>(k)]) continue;
-            if (pickFires(ctx.view, i, k)) pick = floorPointAt(ctx.view, walk);
-            row[k] = r.tables.shade(i, floorTexel(r.floorPage, walk));
+            u += du;
+            v += dv;
+            texelAt[k] = static_cast<uint16_t>(((u >> 17) & 127) | ((v >> 10) & (127 << 7)));
         }
+        for (int k = kViewFirstColumn; k <= kViewLastColumn; ++k)
+            if (i > limit[k]) row[k] = shade[page[texelAt[k]]];
     }
 }
 

@@ -106,24 +106,30 @@ void drawColumn(PassContext& ctx, const SpriteRecord& record, const SpriteSpan& 
                 int16_t& pickedSpriteId) {
     RenderResources& res = ctx.resources;
     const auto column = static_cast<size_t>(col);
-    const int32_t wallHeight = res.limits.floorLimit[column];
+    // A sprite shows in front of the column's nearest wall when it is at
+    // least as near (an equal scale draws); behind it, only above the wall's
+    // top edge. Rows go down the screen, so the visible ones are a prefix.
+    int32_t lastRow = span.bottom;
     const int32_t wallTop = -static_cast<int32_t>(res.limits.ceilingLimit[column]);
+    if (span.scale < static_cast<int32_t>(res.limits.floorLimit[column]) && wallTop < lastRow) lastRow = wallTop;
+    if (lastRow < span.top) return;
     // The frame loop's pictures lie inside the page; the mask keeps any other
     // picture's reads on the page too.
-    const int texU = intPart(u) & kPageMask;
-    int16_t accumulator = span.rowStart;
-    for (int32_t r = span.top; r <= span.bottom; ++r) {
-        accumulator = add16(accumulator, span.vStep);
-        const int texV = (static_cast<uint16_t>(accumulator) >> 8) & kPageMask;
-        const int texelIndex = res.textureRowOffset[static_cast<size_t>(texV)] + texU;
-        const uint8_t texel = res.texturePage.texels[static_cast<size_t>(texelIndex)];
-        if (texel == 0) continue;
-        if (span.scale < wallHeight && r > wallTop) continue;
-        const int32_t screenRow = kViewCentreRow + r;
-        if (col == ctx.view.pointerX && screenRow == ctx.view.pointerY && span.bottom > kPickFootRow) {
-            pickedSpriteId = record.pickId;
-        }
-        res.backBuffer.at(col, screenRow) = res.tables.shade(span.shadeLevel, texel);
+    const uint8_t* texels = res.texturePage.data() + (intPart(u) & kPageMask);
+    const uint8_t* shade = &res.tables.shadeTable[static_cast<size_t>(span.shadeLevel) * 256];
+    uint8_t* out = &res.backBuffer.at(col, kViewCentreRow + span.top);
+    auto accumulator = static_cast<uint16_t>(span.rowStart);
+    const auto vStep = static_cast<uint16_t>(span.vStep);
+    for (int32_t r = span.top; r <= lastRow; ++r, out += kScreenWidth) {
+        accumulator = static_cast<uint16_t>(accumulator + vStep);
+        const uint8_t texel = texels[((accumulator >> 8) & kPageMask) * kPageSide];
+        if (texel != 0) *out = shade[texel];  // colour 0 is transparent
+    }
+    // Only near sprites are picked, at a drawn pixel under the pointer.
+    const int32_t pointerRow = ctx.view.pointerY - kViewCentreRow;
+    if (col == ctx.view.pointerX && span.bottom > kPickFootRow && pointerRow >= span.top && pointerRow <= lastRow) {
+        const auto at = static_cast<uint16_t>(span.rowStart + (pointerRow - span.top + 1) * vStep);
+        if (texels[((at >> 8) & kPageMask) * kPageSide] != 0) pickedSpriteId = record.pickId;
     }
 }
 
