@@ -39,7 +39,8 @@ std::string windowingDrivers() {
 
 SdlHost::Library::~Library() { SDL_Quit(); }
 
-std::unique_ptr<SdlHost> SdlHost::open(std::string& error) {
+std::unique_ptr<SdlHost> SdlHost::open(const DisplaySettings& display, int mouseSensitivityPerMille,
+                                       std::string& error) {
     const std::string drivers = windowingDrivers();
     if (drivers.empty() && !std::getenv("SDL_VIDEODRIVER")) {
         error = "no display to open a window on";
@@ -52,9 +53,9 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string& error) {
         return nullptr;
     }
     std::unique_ptr<SdlHost> host(new SdlHost());
-    host->display_ = SdlDisplay::create(error);
+    host->display_ = SdlDisplay::create(display, error);
     if (!host->display_) return nullptr;
-    host->input_ = std::make_unique<SdlInput>(*host->display_, host->mouse_);
+    host->input_ = std::make_unique<SdlInput>(*host->display_, host->mouse_, mouseSensitivityPerMille);
     return host;
 }
 
