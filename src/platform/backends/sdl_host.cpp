@@ -47,6 +47,9 @@ std::unique_ptr<SdlHost> SdlHost::open(const DisplaySettings& display, int mouse
         return nullptr;
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+    // The click that brings the window back is the one that takes the mouse
+    // again; SDL would drop it on some systems when it comes with the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         SDL_Quit();

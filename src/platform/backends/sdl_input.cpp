@@ -33,11 +33,8 @@ uint16_t driverBit(uint8_t sdlButton) {
 
 }  // namespace
 
-void SdlInput::deliver(const ScanBytes& bytes, KeyboardLayer& keyboard) {
-    for (uint8_t b : bytes) keyboard.receiveScanByte(b);
-}
-
 void SdlInput::sampleFrameInput(KeyboardLayer& keyboard) {
+    deliver(keys_.startFrame(), keyboard);
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, keyboard);
 
@@ -118,7 +115,7 @@ void SdlInput::onWindowEvent(const SDL_Event& event, KeyboardLayer& keyboard) {
         [[fallthrough]];
     case SDL_WINDOWEVENT_HIDDEN:
         // The releases of keys and buttons held now would go to another window.
-        for (uint8_t b : keys_.releaseAll()) keyboard.receiveScanByte(b);
+        deliver(keys_.releaseAll(), keyboard);
         feed_.letGo();
         capture(false);
         break;

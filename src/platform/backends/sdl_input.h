@@ -1,6 +1,7 @@
 // Keyboard, mouse and window events from SDL, drained once per frame, at the
 // start of the frame, into the keyboard layer (as scan-code bytes) and the
-// emulated mouse driver (one motion and one button word). The mouse is
+// emulated mouse driver (one motion and one button word); no key tap or click
+// shorter than a frame is lost. The mouse is
 // captured while the window has it; focus loss lets it and every key go,
 // and a click in the window takes it again.
 #pragma once
@@ -9,8 +10,8 @@
 #include <functional>
 
 #include "driver/engine.h"
+#include "platform/backends/key_feed.h"
 #include "platform/backends/mouse_feed.h"
-#include "platform/backends/scan_codes.h"
 #include "platform/backends/sdl_display.h"
 #include "platform/mouse.h"
 
@@ -39,12 +40,15 @@ private:
     void onButton(const SDL_Event& event);
     void onWindowEvent(const SDL_Event& event, KeyboardLayer& keyboard);
     void capture(bool on);
-    static void deliver(const ScanBytes& bytes, KeyboardLayer& keyboard);
+    template <typename Bytes>
+    static void deliver(const Bytes& bytes, KeyboardLayer& keyboard) {
+        for (uint8_t b : bytes) keyboard.receiveScanByte(b);
+    }
 
     SdlDisplay& display_;
     EmulatedMouseDriver& mouse_;
     MouseFeed feed_;
-    HeldKeys keys_;
+    KeyFeed keys_;
     SessionRecorder* recorder_ = nullptr;
     ScreenshotHandler screenshot_;
     bool captured_ = false;
