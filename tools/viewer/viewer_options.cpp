@@ -49,23 +49,30 @@ int parseViewerOptions(int argc, char** argv, ViewerOptions& o) {
     CLI::App app{"Shows the view engine in a desktop window. Keys: W S A D Q E move, B N relief on and off, "
                  "Escape ends; F11 or Alt+Enter fullscreen, F12 screenshot (cellview-NNNN.png in the current "
                  "folder). A click in the window takes the mouse; switching away lets it go."};
-    app.add_option("--data", o.data, "folder holding block.gfx, NORM.PAL and data.gfx (default: the current folder)");
+    app.add_option("--data", o.data, "folder holding block.gfx, NORM.PAL and data.gfx (default: the current folder)")
+        ->type_name("DIR");
     app.add_option("--xms-kib", o.xmsKiB,
                    "extended memory the emulated driver offers, in KiB (default 16384); 0: no driver")
-        ->check(CLI::Range(0u, 4194304u));
-    app.add_option("--record", o.record, "write the session to FILE as a replay script for cellview-replay");
+        ->check(CLI::Range(0u, 4194304u))
+        ->type_name("N");
+    app.add_option("--record", o.record, "write the session to FILE as a replay script for cellview-replay")
+        ->type_name("FILE");
     app.add_option("--scaling", scaling,
                    "sharp: whole multiples, then smooth to the window (default); integer: whole multiples only; "
                    "smooth: straight to the window")
-        ->check(CLI::IsMember({"sharp", "integer", "smooth"}));
+        ->check(CLI::IsMember({"sharp", "integer", "smooth"}))
+        ->type_name("MODE");
     app.add_flag("--no-aspect", noAspect, "square pixels (16:10) instead of the monitor's 4:3 picture");
     app.add_flag("--fullscreen", o.display.fullscreen, "start in fullscreen");
-    app.add_option("--window", window, "the window's first size in window units, e.g. 1280x960");
+    app.add_option("--window", window, "the window's first size in window units, e.g. 1280x960")->type_name("WxH");
     app.add_option("--mouse-sensitivity", sensitivity, "pointer speed factor, 0.1 ... 10 (default 1)")
-        ->check(CLI::Range(0.1, 10.0));
+        ->check(CLI::Range(0.1, 10.0))
+        ->type_name("X");
     app.add_flag("--no-vsync", noVsync, "do not wait for the display's refresh: frames run uncapped");
-    app.add_option("--frames", o.frames, "append every presented frame to FILE as 64000 raw bytes");
-    app.add_option("--state", o.state, "write one JSON state line per frame to FILE, as cellview-replay does");
+    app.add_option("--frames", o.frames, "append every presented frame to FILE as 64000 raw bytes")
+        ->type_name("FILE");
+    app.add_option("--state", o.state, "write one JSON state line per frame to FILE, as cellview-replay does")
+        ->type_name("FILE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -25,6 +25,8 @@ SDL_Renderer* makeRenderer(SDL_Window* window, bool vsync) {
 
 void windowSizeFor(const DisplaySettings& s, int& width, int& height) {
     width = s.windowWidth > 0 ? s.windowWidth : SdlDisplay::kDefaultWidth;
+    // As tall as the picture is at that width: the height of its letterbox
+    // in a window of no height limit.
     height = s.windowHeight > 0 ? s.windowHeight : letterboxRect(width, 1 << 20, s.shape).height;
 }
 
@@ -100,20 +102,17 @@ PicturePlan SdlDisplay::currentPlan() const {
 }
 
 // The intermediate picture of sharp scaling, made anew when its size changes;
-// null when the renderer cannot draw into textures.
+// null when the renderer cannot draw into textures or not at that size (the
+// picture then goes to the window in one smooth step).
 SDL_Texture* SdlDisplay::stageFor(const PicturePlan& plan) {
-    if (stageFailed_) return nullptr;
-    if (stage_ && stageWidth_ == plan.stageWidth && stageHeight_ == plan.stageHeight) return stage_;
+    if (stageWidth_ == plan.stageWidth && stageHeight_ == plan.stageHeight) return stage_;
     if (stage_) SDL_DestroyTexture(stage_);
     stage_ = SDL_RenderTargetSupported(renderer_)
                  ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, plan.stageWidth,
                                      plan.stageHeight)
                  : nullptr;
-    if (!stage_) {
-        stageFailed_ = true;
-        return nullptr;
-    }
-    SDL_SetTextureScaleMode(stage_, SDL_ScaleModeLinear);
+    if (stage_) SDL_SetTextureScaleMode(stage_, SDL_ScaleModeLinear);
+    // A failed size is not tried again every frame.
     stageWidth_ = plan.stageWidth;
     stageHeight_ = plan.stageHeight;
     return stage_;

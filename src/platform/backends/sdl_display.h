@@ -73,7 +73,6 @@ private:
     SDL_Texture* stage_ = nullptr;
     int stageWidth_ = 0;
     int stageHeight_ = 0;
-    bool stageFailed_ = false;
     DisplaySettings settings_;
     std::vector<uint32_t> pixels_;
     VideoMemory presented_{};
