@@ -12,6 +12,7 @@
 #include "common/png_io.h"
 #include "driver/state_report.h"
 #include "platform/backends/headless_backend.h"
+#include "platform/backends/session_header.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
                      error->lineNumber, error->message.c_str());
         return kUsageError;
     }
+    // A recorded session names its data files; other ones replay other frames.
+    for (const std::string& warning : cellview::dataFileWarnings(cellview::recordedDataDigests(text), o.data))
+        std::fprintf(stderr, "cellview-replay: warning: %s\n", warning.c_str());
 
     std::FILE* framesFile = nullptr;
     if (!o.frames.empty() && !(framesFile = std::fopen(o.frames.c_str(), "ab"))) {

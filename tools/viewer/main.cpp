@@ -1,43 +1,143 @@
-// cellview: the desktop viewer. Reads block.gfx, NORM.PAL and data.gfx from
-// the current folder and runs the view in a window until Escape or until the
-// window is closed.
+// cellview: the desktop viewer. Reads block.gfx, NORM.PAL and data.gfx (from
+// the current folder unless told otherwise) and runs the view in a window
+// until Escape or until the window is closed. Options add recording,
+// scaling, mouse speed, frame pacing and outputs for tests; without them the
+// run is the engine's own.
 //
 // Exit status: the engine's own (0 after Escape or closing the window, 1 for
-// "Not enough XMS..", the run-time error number when a data file fails), or
-// 69 with one line on standard error when no window can be opened.
+// "Not enough XMS..", the run-time error number when a data file fails), 64
+// for a bad command line or an output that cannot be opened, or 69 with one
+// line on standard error when no window can be opened.
 #include <cstdio>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "driver/engine.h"
+#include "driver/state_report.h"
 #include "platform/backends/sdl_host.h"
+#include "platform/backends/session_header.h"
+#include "platform/backends/session_recorder.h"
 #include "platform/backends/standard_output_console.h"
 #include "platform/backends/steady_clock_ticks.h"
 #include "platform/host_xms_driver.h"
 #include "platform/ipx_probe.h"
+#include "screenshot.h"
+#include "viewer_options.h"
 
 namespace {
+
+using namespace cellview;
 
 // Service unavailable, in the usual numbering of such statuses; it stays
 // clear of the run-time error numbers (2..5, 100, 203) and of 1.
 constexpr int kNoDisplayStatus = 69;
 
-}  // namespace
+// The files a run writes besides the screen.
+struct RunOutputs {
+    std::unique_ptr<SessionRecorder> recorder;
+    std::FILE* frames = nullptr;
+    std::ofstream state;
+    bool failed = false;
 
-int main() {
+    ~RunOutputs() {
+        if (frames) std::fclose(frames);
+    }
+
+    bool open(const ViewerOptions& o, std::string& error) {
+        if (!o.record.empty()) {
+            const RecordingHeader header{CELLVIEW_VERSION, digestDataFiles(o.data), o.xmsKiB};
+            recorder = SessionRecorder::create(o.record, formatRecordingHeader(header), error);
+            if (!recorder) return false;
+        }
+        if (!o.frames.empty() && !(frames = std::fopen(o.frames.c_str(), "ab"))) {
+            error = "cannot open " + o.frames;
+            return false;
+        }
+        if (!o.state.empty()) {
+            state.open(o.state, std::ios::binary | std::ios::trunc);
+            if (!state) {
+                error = "cannot open " + o.state;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Closes everything; false when something could not be written.
+    bool close() {
+        std::string error;
+        if (recorder && !recorder->finish(error)) {
+            std::fprintf(stderr, "cellview: %s\n", error.c_str());
+            failed = true;
+        }
+        recorder.reset();
+        if (frames && std::fclose(frames) != 0) failed = true;
+        frames = nullptr;
+        if (state.is_open()) {
+            state.close();
+            if (!state) failed = true;
+        }
+        return !failed;
+    }
+};
+
+int run(const ViewerOptions& o) {
     std::string error;
-    auto host = cellview::SdlHost::open(error);
+    auto host = SdlHost::open(o.display, o.mouseSensitivityPerMille, error);
     if (!host) {
         std::fprintf(stderr, "cellview: %s\n", error.c_str());
         return kNoDisplayStatus;
     }
-    cellview::HostXmsDriver xms;
-    cellview::NoIpxDriver ipx;
-    cellview::SteadyClockTicks clock;
-    cellview::StandardOutputConsole console;
-    cellview::Engine engine(cellview::EngineBackends{xms, clock, host->mouse(), host->display(), console, ipx,
-                                                     host->input()});
-    engine.start();
-    while (engine.runFrame()) {
+    RunOutputs outputs;
+    if (!outputs.open(o, error)) {
+        std::fprintf(stderr, "cellview: %s\n", error.c_str());
+        return kUsageError;
     }
-    return engine.exitStatus();
+    HostXmsDriver xms(o.xmsKiB);
+    NoIpxDriver ipx;
+    SteadyClockTicks steadyClock;
+    StandardOutputConsole console;
+    std::unique_ptr<RecordingTicks> recordingClock;
+    TickSource* clock = &steadyClock;
+    if (outputs.recorder) {
+        recordingClock = std::make_unique<RecordingTicks>(steadyClock, *outputs.recorder);
+        clock = recordingClock.get();
+    }
+    host->input().recordInto(outputs.recorder.get());
+    ScreenshotNamer namer(".");
+    host->input().onScreenshot(
+        [&namer](const VideoMemory& screen, const ColourTable& colours) { saveScreenshot(namer, screen, colours); });
+    if (outputs.frames) {
+        host->display().onFramePresented([&outputs](const VideoMemory& screen, const ColourTable&) {
+            if (std::fwrite(screen.data(), 1, screen.size(), outputs.frames) != screen.size()) outputs.failed = true;
+        });
+    }
+
+    EngineOptions engineOptions;
+    engineOptions.dataFolder = o.data;
+    auto engine = std::make_unique<Engine>(
+        EngineBackends{xms, *clock, host->mouse(), host->display(), console, ipx, host->input()}, engineOptions);
+    if (engine->start()) {
+        for (int64_t frame = 0;; ++frame) {
+            const bool running = engine->runFrame();
+            if (outputs.state.is_open()) outputs.state << stateLine(engine->state(), frame) << '\n';
+            if (!running) break;
+        }
+    }
+    const int status = engine->exitStatus();
+    // The engine goes first: its clock and input report to the recorder.
+    engine.reset();
+    host->input().recordInto(nullptr);
+    if (!outputs.close()) std::fprintf(stderr, "cellview: writing the output failed\n");
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ViewerOptions options;
+    const int status = parseViewerOptions(argc, argv, options);
+    if (status >= 0) return status;
+    return run(options);
 }

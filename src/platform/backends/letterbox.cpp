@@ -5,25 +5,20 @@
 
 namespace cellview {
 
-namespace {
-
-constexpr int64_t kShapeWide = 4;
-constexpr int64_t kShapeHigh = 3;
-
-}  // namespace
-
-PictureRect letterboxRect(int windowWidth, int windowHeight) {
+PictureRect letterboxRect(int windowWidth, int windowHeight, PixelShape shape) {
     if (windowWidth <= 0 || windowHeight <= 0) return {};
+    const int64_t wide = shape == PixelShape::Tall ? 4 : 8;
+    const int64_t high = shape == PixelShape::Tall ? 3 : 5;
     const int64_t w = windowWidth;
     const int64_t h = windowHeight;
     PictureRect rect;
-    if (w * kShapeHigh <= h * kShapeWide) {
-        // Narrower than 4:3: full width, bars above and below.
+    if (w * high <= h * wide) {
+        // Narrower than the picture: full width, bars above and below.
         rect.width = windowWidth;
-        rect.height = static_cast<int>(w * kShapeHigh / kShapeWide);
+        rect.height = static_cast<int>(w * high / wide);
     } else {
         rect.height = windowHeight;
-        rect.width = static_cast<int>(h * kShapeWide / kShapeHigh);
+        rect.width = static_cast<int>(h * wide / high);
     }
     rect.x = (windowWidth - rect.width) / 2;
     rect.y = (windowHeight - rect.height) / 2;

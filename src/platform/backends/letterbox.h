@@ -1,5 +1,5 @@
-// Where the 320 x 200 picture goes in a window: as large as fits, in the 4:3
-// shape a VGA monitor gives that mode, centred with black bars.
+// Where the 320 x 200 picture goes in a window: as large as fits in the shape
+// its pixels are shown in, centred with black bars.
 #pragma once
 
 namespace cellview {
@@ -11,8 +11,11 @@ struct PictureRect {
     int height = 0;
 };
 
-// The mode's pixels are 1.2 times as tall as wide: 320 x 200 fills a 4:3
-// screen. Sizes round down; an empty or negative window gives an empty rect.
-PictureRect letterboxRect(int windowWidth, int windowHeight);
+// A VGA monitor showed the mode's pixels 1.2 times as tall as wide, so that
+// 320 x 200 filled a 4:3 screen; square pixels make the picture 16:10.
+enum class PixelShape { Tall, Square };
+
+// Sizes round down; an empty or negative window gives an empty rect.
+PictureRect letterboxRect(int windowWidth, int windowHeight, PixelShape shape = PixelShape::Tall);
 
 }  // namespace cellview

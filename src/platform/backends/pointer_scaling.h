@@ -1,5 +1,6 @@
-// Hand motion over the scaled picture to mouse-driver units, so that the
-// pointer keeps pace with the hand at any window size.
+// Hand motion over the shown picture to mouse-driver units, so that the
+// pointer keeps pace with the hand at any window size, letterbox and pixel
+// density.
 #pragma once
 
 #include <cstdint>
@@ -11,21 +12,37 @@ struct DriverMotion {
     int32_t dy = 0;
 };
 
-// One window pixel of motion across a picture W pixels wide moves the
-// pointer 320 / W screen pixels, which is 640 / W driver units (the driver
-// counts two units per pixel across); down, one window pixel is 200 / H
-// units. What does not make a whole unit is kept for the next motion.
+// Relative motion arrives in window units, which on a high-density screen
+// are larger than the drawable pixels the picture is measured in.
+struct PointerGeometry {
+    int pictureWidth = 0;  // the shown picture, in drawable pixels
+    int pictureHeight = 0;
+    int windowWidth = 0;  // the window, in the units motion is counted in
+    int windowHeight = 0;
+    int drawableWidth = 0;  // the window, in drawable pixels
+    int drawableHeight = 0;
+};
+
+// A hand motion across the whole shown picture is 640 driver units across
+// (the driver counts two units per screen pixel) and 200 down, times the
+// sensitivity. What does not make a whole unit is kept for the next motion,
+// so a stream of small motions adds up to exactly what one large one gives.
 class PointerScaler {
 public:
-    DriverMotion scale(int32_t handDx, int32_t handDy, int pictureWidth, int pictureHeight);
+    static constexpr int kSensitivityOne = 1000;  // per mille
+
+    explicit PointerScaler(int sensitivityPerMille = kSensitivityOne) : sensitivity_(sensitivityPerMille) {}
+
+    DriverMotion scale(int32_t handDx, int32_t handDy, const PointerGeometry& geometry);
 
 private:
     struct Axis {
-        // Remainder in units of 1 / span: always 0 <= remainder < span.
+        // Pending fraction of a unit, in units of 1 / span: 0 <= remainder < span.
         int64_t remainder = 0;
         int64_t span = 0;
-        int32_t step(int32_t hand, int64_t unitsAcross, int64_t newSpan);
+        int32_t step(int32_t hand, int64_t unitsPerHand, int64_t newSpan);
     };
+    int sensitivity_;
     Axis x_;
     Axis y_;
 };

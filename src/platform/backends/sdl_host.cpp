@@ -39,22 +39,26 @@ std::string windowingDrivers() {
 
 SdlHost::Library::~Library() { SDL_Quit(); }
 
-std::unique_ptr<SdlHost> SdlHost::open(std::string& error) {
+std::unique_ptr<SdlHost> SdlHost::open(const DisplaySettings& display, int mouseSensitivityPerMille,
+                                       std::string& error) {
     const std::string drivers = windowingDrivers();
     if (drivers.empty() && !std::getenv("SDL_VIDEODRIVER")) {
         error = "no display to open a window on";
         return nullptr;
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+    // The click that brings the window back is the one that takes the mouse
+    // again; SDL would drop it on some systems when it comes with the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         SDL_Quit();
         return nullptr;
     }
     std::unique_ptr<SdlHost> host(new SdlHost());
-    host->display_ = SdlDisplay::create(error);
+    host->display_ = SdlDisplay::create(display, error);
     if (!host->display_) return nullptr;
-    host->input_ = std::make_unique<SdlInput>(*host->display_, host->mouse_);
+    host->input_ = std::make_unique<SdlInput>(*host->display_, host->mouse_, mouseSensitivityPerMille);
     return host;
 }
 

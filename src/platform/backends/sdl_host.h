@@ -16,7 +16,8 @@ class SdlHost {
 public:
     // Null with `error` set (one line, no line end) when there is no display
     // to open a window on.
-    static std::unique_ptr<SdlHost> open(std::string& error);
+    static std::unique_ptr<SdlHost> open(const DisplaySettings& display, int mouseSensitivityPerMille,
+                                         std::string& error);
 
     SdlDisplay& display() { return *display_; }
     SdlInput& input() { return *input_; }

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "platform/backends/session_recorder.h"
+
 namespace cellview {
 
 namespace {
@@ -15,34 +17,38 @@ static_assert(sameKey(SDL_SCANCODE_F11, kUsageF11) && sameKey(SDL_SCANCODE_LCTRL
 static_assert(sameKey(SDL_SCANCODE_RGUI, kUsageRightGui));
 static_assert(SDL_SCANCODE_KP_PERIOD == 99 && SDL_SCANCODE_UP == 82);
 
-uint16_t buttonWord(uint32_t sdlButtons) {
-    uint16_t word = 0;
-    if (sdlButtons & SDL_BUTTON_LMASK) word |= 1;
-    if (sdlButtons & SDL_BUTTON_RMASK) word |= 2;
-    if (sdlButtons & SDL_BUTTON_MMASK) word |= 4;
-    return word;
+// The driver's button bit; 0 for buttons it has none for.
+uint16_t driverBit(uint8_t sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return kLeftButtonBit;
+    case SDL_BUTTON_RIGHT:
+        return kRightButtonBit;
+    case SDL_BUTTON_MIDDLE:
+        return kMiddleButtonBit;
+    default:
+        return 0;
+    }
 }
 
 }  // namespace
 
-void SdlInput::deliver(const ScanBytes& bytes, KeyboardLayer& keyboard) {
-    for (uint8_t b : bytes) keyboard.receiveScanByte(b);
-}
-
 void SdlInput::sampleFrameInput(KeyboardLayer& keyboard) {
-    handDx_ = 0;
-    handDy_ = 0;
+    deliver(keys_.startFrame(), keyboard);
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, keyboard);
 
-    const PictureRect picture = display_.pictureInWindow();
-    const DriverMotion motion = scaler_.scale(handDx_, handDy_, picture.width, picture.height);
-    mouse_.addMotion(motion.dx, motion.dy);
-    mouse_.setButtons(captured_ ? buttonWord(SDL_GetMouseState(nullptr, nullptr)) : 0);
+    const MouseReading at = mouse_.read();
+    const FrameMouse frame = feed_.take(display_.pointerGeometry(), at.x, at.y);
+    // One motion per frame: the driver clamps after each, so the recorded
+    // frame replays only if it is handed over whole.
+    mouse_.addMotion(frame.dx, frame.dy);
+    mouse_.setButtons(frame.buttons);
     // Closing the window is Escape: the frame about to run ends the run. It
     // comes after the events, so a focus loss in the same batch cannot take
     // it back.
     if (closeRequested_) deliver(keys_.press(kUsageEscape), keyboard);
+    if (recorder_) recorder_->inputSampled(frame, keyboard.keyDown);
 }
 
 void SdlInput::handle(const SDL_Event& event, KeyboardLayer& keyboard) {
@@ -57,18 +63,15 @@ void SdlInput::handle(const SDL_Event& event, KeyboardLayer& keyboard) {
         deliver(keys_.release(static_cast<uint16_t>(event.key.keysym.scancode)), keyboard);
         break;
     case SDL_MOUSEMOTION:
-        if (captured_) {
-            handDx_ += event.motion.xrel;
-            handDy_ += event.motion.yrel;
-        }
+        // Relative motion, in window units.
+        if (captured_) feed_.handMoved(event.motion.xrel, event.motion.yrel);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        onButton(event);
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) capture(display_.shown());
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
-            // The releases of keys held now would go to another window.
-            for (uint8_t b : keys_.releaseAll()) keyboard.receiveScanByte(b);
-            capture(false);
-        }
+        onWindowEvent(event, keyboard);
         break;
     default:
         break;
@@ -80,9 +83,45 @@ void SdlInput::onKeyDown(const SDL_Event& event, KeyboardLayer& keyboard) {
     if (!event.key.repeat) {
         const bool altEnter = key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT) != 0;
         if (altEnter || key.scancode == SDL_SCANCODE_F11) display_.toggleFullscreen();
+        if (key.scancode == SDL_SCANCODE_F12 && screenshot_ && display_.shown())
+            screenshot_(display_.lastPresented(), display_.lastColours());
     }
-    // Repeats arrive as the make code again, as from a real keyboard.
+    // Repeats arrive as the make code again, as from a real keyboard. The
+    // keys the viewer itself acts on reach the table too: the engine reads
+    // none of them.
     deliver(keys_.press(static_cast<uint16_t>(key.scancode)), keyboard);
+}
+
+void SdlInput::onButton(const SDL_Event& event) {
+    const uint16_t bit = driverBit(event.button.button);
+    if (bit == 0) return;
+    if (event.type == SDL_MOUSEBUTTONUP) {
+        feed_.buttonReleased(bit);
+    } else if (captured_) {
+        feed_.buttonPressed(bit);
+    } else if (display_.shown()) {
+        capture(true);
+        feed_.swallowUntilReleased(bit);
+    }
+}
+
+void SdlInput::onWindowEvent(const SDL_Event& event, KeyboardLayer& keyboard) {
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!focusLostOnce_) capture(display_.shown());
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        focusLostOnce_ = true;
+        [[fallthrough]];
+    case SDL_WINDOWEVENT_HIDDEN:
+        // The releases of keys and buttons held now would go to another window.
+        deliver(keys_.releaseAll(), keyboard);
+        feed_.letGo();
+        capture(false);
+        break;
+    default:
+        break;
+    }
 }
 
 // While captured the system pointer is hidden and held in the window, and

@@ -1,12 +1,17 @@
-// Keyboard, mouse and window events from SDL, drained once per frame into
-// the keyboard layer (as scan-code bytes) and the emulated mouse driver.
+// Keyboard, mouse and window events from SDL, drained once per frame, at the
+// start of the frame, into the keyboard layer (as scan-code bytes) and the
+// emulated mouse driver (one motion and one button word); no key tap or click
+// shorter than a frame is lost. The mouse is
+// captured while the window has it; focus loss lets it and every key go,
+// and a click in the window takes it again.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "driver/engine.h"
-#include "platform/backends/pointer_scaling.h"
-#include "platform/backends/scan_codes.h"
+#include "platform/backends/key_feed.h"
+#include "platform/backends/mouse_feed.h"
 #include "platform/backends/sdl_display.h"
 #include "platform/mouse.h"
 
@@ -14,25 +19,42 @@ union SDL_Event;
 
 namespace cellview {
 
+class SessionRecorder;
+
 class SdlInput final : public InputSource {
 public:
-    SdlInput(SdlDisplay& display, EmulatedMouseDriver& mouse) : display_(display), mouse_(mouse) {}
+    SdlInput(SdlDisplay& display, EmulatedMouseDriver& mouse, int sensitivityPerMille)
+        : display_(display), mouse_(mouse), feed_(sensitivityPerMille) {}
 
     void sampleFrameInput(KeyboardLayer& keyboard) override;
+
+    // Every frame's input, as sampled, goes to the recorder too.
+    void recordInto(SessionRecorder* recorder) { recorder_ = recorder; }
+    // F12: the frame on screen, as presented, before its text.
+    using ScreenshotHandler = std::function<void(const VideoMemory&, const ColourTable&)>;
+    void onScreenshot(ScreenshotHandler handler) { screenshot_ = std::move(handler); }
 
 private:
     void handle(const SDL_Event& event, KeyboardLayer& keyboard);
     void onKeyDown(const SDL_Event& event, KeyboardLayer& keyboard);
+    void onButton(const SDL_Event& event);
+    void onWindowEvent(const SDL_Event& event, KeyboardLayer& keyboard);
     void capture(bool on);
-    static void deliver(const ScanBytes& bytes, KeyboardLayer& keyboard);
+    template <typename Bytes>
+    static void deliver(const Bytes& bytes, KeyboardLayer& keyboard) {
+        for (uint8_t b : bytes) keyboard.receiveScanByte(b);
+    }
 
     SdlDisplay& display_;
     EmulatedMouseDriver& mouse_;
-    HeldKeys keys_;
-    PointerScaler scaler_;
-    int32_t handDx_ = 0;
-    int32_t handDy_ = 0;
+    MouseFeed feed_;
+    KeyFeed keys_;
+    SessionRecorder* recorder_ = nullptr;
+    ScreenshotHandler screenshot_;
     bool captured_ = false;
+    // Until the window first loses the focus, gaining it takes the mouse;
+    // after that only a click does.
+    bool focusLostOnce_ = false;
     bool closeRequested_ = false;
 };
 

@@ -1,0 +1,54 @@
+// The viewer's command line: help, and one-line errors with status 64 before
+// any window is opened.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_support.h"
+
+namespace cellview {
+namespace {
+
+using testing::runCommand;
+
+constexpr int kUsageError = 64;
+
+// No display to open a window on, and no data files: a command line that
+// got past parsing ends there, with 69 (no window) or 2 (no data files).
+testing::CommandResult viewer(const std::string& arguments) {
+    return runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(CELLVIEW_VIEWER) +
+                      " --data /nonexistent-folder " + arguments);
+}
+
+TEST(ViewerOptions, HelpListsEveryOption) {
+    const auto result = viewer("--help");
+    EXPECT_EQ(result.status, 0);
+    for (const char* option : {"--data", "--xms-kib", "--record", "--scaling", "--no-aspect", "--fullscreen",
+                               "--window", "--mouse-sensitivity", "--no-vsync", "--frames", "--state", "F12"})
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
+}
+
+class BadCommandLine : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BadCommandLine, OneLineAndStatus64) {
+    const auto result = viewer(GetParam());
+    EXPECT_EQ(result.status, kUsageError);
+    EXPECT_EQ(result.out, "");
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.rfind("cellview: ", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, BadCommandLine,
+                         ::testing::Values("--bogus", "extra-argument", "--scaling fuzzy", "--scaling",
+                                           "--mouse-sensitivity 0.05", "--mouse-sensitivity 11",
+                                           "--mouse-sensitivity fast", "--window 100x100", "--window 1280",
+                                           "--window 1280x960x2", "--xms-kib -1", "--no-vsync=maybe"));
+
+TEST(ViewerOptions, AGoodCommandLineGetsAsFarAsTheDisplay) {
+    const auto result = viewer("--scaling integer --no-aspect --window 640x400 --mouse-sensitivity 2.5 --no-vsync");
+    EXPECT_TRUE(result.status == 69 || result.status == 2) << result.status << " " << result.err;
+}
+
+}  // namespace
+}  // namespace cellview

@@ -1,0 +1,218 @@
+// A live session in the desktop viewer under a virtual X server, driven with
+// xdotool and recorded with --record, replays in cellview-replay to the same
+// frames and the same state. Skipped when Xvfb or xdotool is missing.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/backends/replay_script.h"
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace cellview {
+namespace {
+
+using testing::readTextFile;
+using testing::runCommand;
+using testing::ScratchFolder;
+
+bool onPath(const std::string& program) { return runCommand("command -v " + program).status == 0; }
+
+// A child process, killed if still running when dropped.
+class Child {
+public:
+    // Standard output and error go to the two files; the caller's other
+    // descriptors are inherited.
+    static std::optional<Child> spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                      const std::filesystem::path& out, const std::filesystem::path& err) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<std::string> environment = env;
+        for (char** e = environ; *e; ++e) environment.emplace_back(*e);  // earlier entries win
+        std::vector<char*> envp;
+        for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        pid_t pid = 0;
+        const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed) return std::nullopt;
+        return Child(pid);
+    }
+
+    Child(Child&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+    Child(const Child&) = delete;
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // The exit status, or -1 when the child had to be killed after `limit`.
+    int wait(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            int raw = 0;
+            if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    void stop() {
+        if (pid_ > 0) kill(pid_, SIGTERM);
+        wait(std::chrono::seconds(5));
+    }
+
+private:
+    explicit Child(pid_t pid) : pid_(pid) {}
+    pid_t pid_;
+};
+
+class ViewerSession : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!onPath("Xvfb") || !onPath("xdotool")) return;
+        // Xvfb picks a free display itself and writes its number to the pipe.
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const ScratchFolder& logs = *(logs_ = new ScratchFolder());
+        auto server = Child::spawn(
+            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+            logs.path() / "xvfb.out", logs.path() / "xvfb.err");
+        close(fds[1]);
+        if (server) server_ = new Child(std::move(*server));
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (server_ && !number.empty()) display_ = ":" + number;
+    }
+
+    static void TearDownTestSuite() {
+        if (server_) server_->stop();
+        delete server_;
+        delete logs_;
+        server_ = nullptr;
+        logs_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
+    }
+
+    // Runs the viewer in `scratch_` with `arguments`, sends `input` through
+    // xdotool once its window shows (empty: none), and returns its status.
+    int runViewer(const std::vector<std::string>& arguments, const std::string& input) {
+        std::vector<std::string> args{CELLVIEW_VIEWER};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        auto viewer = Child::spawn(args, {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11"}, scratch_.path() / "out",
+                                   scratch_.path() / "err");
+        if (!viewer) return -1;
+        if (!input.empty()) {
+            const std::string x = "DISPLAY=" + display_ + " ";
+            EXPECT_EQ(runCommand(x + "timeout 20 xdotool search --sync --onlyvisible --name '^cellview$'").status, 0);
+            // Let the first frames and the focus arrive.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_EQ(runCommand(x + "xdotool " + input).status, 0);
+        }
+        return viewer->wait(std::chrono::seconds(30));
+    }
+
+    std::string path(const char* name) const { return (scratch_.path() / name).string(); }
+
+    static inline std::string display_;
+    static inline Child* server_ = nullptr;
+    static inline ScratchFolder* logs_ = nullptr;
+    ScratchFolder scratch_;
+    std::string data_ = testing::defaultDataFolder().string();
+};
+
+// Any frame line of the script that satisfies `test`.
+template <typename Test>
+bool anyFrame(const ReplayScript& script, Test test) {
+    for (const ScriptLine& line : script.lines)
+        if (test(line.frame)) return true;
+    return false;
+}
+
+TEST_F(ViewerSession, ARecordedSessionReplaysToTheSameFramesAndState) {
+    // Walk, point and click, turn with a key, turn with the right button, end.
+    const std::string input =
+        "keydown w sleep 0.4 keyup w "
+        "mousemove_relative -- 90 45 sleep 0.2 click 1 sleep 0.2 "
+        "keydown q sleep 0.3 keyup q "
+        "mousedown 3 sleep 0.1 mousemove_relative -- 60 0 sleep 0.1 mousemove_relative -- -20 7 sleep 0.2 mouseup 3 "
+        "sleep 0.2 keydown Escape sleep 0.1 keyup Escape";
+    ASSERT_EQ(runViewer({"--data", data_, "--record", path("session.txt"), "--frames", path("viewer.raw"), "--state",
+                         path("viewer.jsonl")},
+                        input),
+              0)
+        << readTextFile(scratch_.path() / "err");
+
+    const std::string recording = readTextFile(scratch_.path() / "session.txt");
+    EXPECT_EQ(recording.rfind("# cellview ", 0), 0u);
+    EXPECT_NE(recording.find("# data block.gfx sha256 "), std::string::npos);
+    ReplayScript script;
+    ASSERT_FALSE(parseReplayScript(recording, script).has_value());
+    // The input reached the engine.
+    EXPECT_TRUE(anyFrame(script, [](const ScriptFrame& f) { return f.keys[17] != 0; }));
+    EXPECT_TRUE(anyFrame(script, [](const ScriptFrame& f) { return f.dx != 0 && f.buttons == 0; }));
+    EXPECT_TRUE(anyFrame(script, [](const ScriptFrame& f) { return f.buttons == 1; }));
+    EXPECT_TRUE(anyFrame(script, [](const ScriptFrame& f) { return f.dx != 0 && f.buttons == 2; }));
+
+    const auto replay = runCommand(std::string(CELLVIEW_REPLAY_TOOL) + " --data " + data_ + " --frames " +
+                                   path("replay.raw") + " --state " + path("replay.jsonl") + " " +
+                                   path("session.txt"));
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.err, "");
+    const std::string viewerStates = readTextFile(scratch_.path() / "viewer.jsonl");
+    const std::string replayStates = readTextFile(scratch_.path() / "replay.jsonl");
+    EXPECT_GT(std::count(viewerStates.begin(), viewerStates.end(), '\n'), 30);
+    EXPECT_EQ(viewerStates, replayStates);
+    EXPECT_TRUE(readTextFile(scratch_.path() / "viewer.raw") == readTextFile(scratch_.path() / "replay.raw"));
+}
+
+TEST_F(ViewerSession, ARunThatCannotStartLeavesAHeaderOnlyRecording) {
+    ASSERT_EQ(runViewer({"--data", data_, "--xms-kib", "159", "--record", path("short.txt")}, ""), 1);
+    EXPECT_EQ(readTextFile(scratch_.path() / "out"), "Not enough XMS..\n");
+    const std::string recording = readTextFile(scratch_.path() / "short.txt");
+    EXPECT_NE(recording.find("--xms-kib 159"), std::string::npos);
+    ReplayScript script;
+    ASSERT_FALSE(parseReplayScript(recording, script).has_value());
+    EXPECT_EQ(script.frameCount(), 0u);
+    const auto replay = runCommand(std::string(CELLVIEW_REPLAY_TOOL) + " --data " + data_ + " --xms-kib 159 " +
+                                   path("short.txt"));
+    EXPECT_EQ(replay.status, 1);
+    EXPECT_EQ(replay.out, "Not enough XMS..\n");
+
+    ScratchFolder empty;
+    ASSERT_EQ(runViewer({"--data", empty.path().string(), "--record", path("missing.txt")}, ""), 2);
+    EXPECT_NE(readTextFile(scratch_.path() / "missing.txt").find("# data block.gfx unreadable"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cellview
