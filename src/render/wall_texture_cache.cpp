@@ -1,7 +1,6 @@
 // Column-major and pre-lit wall pages.
 #include "render/wall_texture_cache.h"
 
-#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -67,7 +66,9 @@ const uint8_t* WallTextureCache::litColumn(int u, int factor, const RenderResour
 int WallTextureCache::lightFactor(double viewAngle, int col, double faceAngle) {
     const int face = solidFaceIndex(faceAngle);
     if (face < 0) return computeLightFactor(viewAngle, col, faceAngle);
-    if (!memoValid_ || std::bit_cast<uint64_t>(memoAngle_) != std::bit_cast<uint64_t>(viewAngle)) {
+    // Angles that compare equal give the same factors (no column has a ray
+    // offset of zero, so even -0 and +0 do).
+    if (!memoValid_ || memoAngle_ != viewAngle) {
         for (auto& k : known_) k.fill(false);
         memoAngle_ = viewAngle;
         memoValid_ = true;
