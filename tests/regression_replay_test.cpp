@@ -25,9 +25,9 @@ struct Digest {
     std::string lastState;
 };
 
-Digest replay(const std::string& name, bool preparedWallPages = true) {
+Digest replay(const std::string& name, bool prepared = true) {
     HeadlessRig::Settings settings = testing::HeadlessRun::defaultSettings();
-    settings.options.preparedWallPages = preparedWallPages;
+    settings.options.preparedTextures = prepared;
     testing::HeadlessRun run(testing::readTextFile(kFolder / (name + ".txt")), settings);
     Digest d;
     run.rig.display.onFrame([&](const VideoMemory& screen, const ColourTable&) {
@@ -68,9 +68,9 @@ TEST_P(RegressionReplay, FramesAndStatesAreAsRecorded) {
     EXPECT_EQ(d.states, table.at(name).second) << name << ": some state line differs; last state " << d.lastState;
 }
 
-// The prepared wall pages are a shortcut: drawing every texel through the
-// tables gives the same frames.
-TEST_P(RegressionReplay, PreparedWallPagesDrawTheSamePictures) {
+// The prepared pages and tables are a shortcut: drawing every texel through
+// the tables gives the same frames.
+TEST_P(RegressionReplay, PreparedTexturesDrawTheSamePictures) {
     const Digest prepared = replay(GetParam(), true);
     const Digest direct = replay(GetParam(), false);
     EXPECT_EQ(prepared.frames, direct.frames);

@@ -55,10 +55,10 @@ struct EngineOptions {
     // The conventional memory the start-up buffers may take; the default
     // never runs out.
     size_t heapBytes = std::numeric_limits<size_t>::max();
-    // Draw walls from prepared (column-major, pre-lit) pages; off, every
-    // texel goes through the light tables as it is drawn. The pictures are
-    // the same either way.
-    bool preparedWallPages = true;
+    // Draw from prepared pages and tables (column-major, pre-lit walls, the
+    // composed sky); off, every texel goes through the light tables as it is
+    // drawn. The pictures are the same either way.
+    bool preparedTextures = true;
 };
 
 // The frame loop's own state.
@@ -143,7 +143,7 @@ private:
     EngineOptions options_;
     std::unique_ptr<EngineState> state_;
     std::unique_ptr<RenderResources> render_;
-    std::unique_ptr<WallTextureCache> wallCache_;
+    std::unique_ptr<PreparedTextures> prepared_;
 
     XmsLayer xms_;
     bool xmsPresent_ = false;

@@ -10,7 +10,7 @@
 #include "render/sprite_pass.h"
 #include "render/view_geometry.h"
 #include "render/wall_pass.h"
-#include "render/wall_texture_cache.h"
+#include "render/prepared_textures.h"
 
 namespace cellview {
 
@@ -50,7 +50,7 @@ bool Engine::runFrame() {
     s.loop.viewSin = rotation.viewSin;
     s.loop.viewCos = rotation.viewCos;
     const FrameView view = frameView();
-    PassContext ctx{r, textureStore_, view, options_.preparedWallPages ? wallCache_.get() : nullptr};
+    PassContext ctx{r, textureStore_, view, options_.preparedTextures ? prepared_.get() : nullptr};
     drawWalls(ctx);                                            // 6
     drawSkyAndFloor(ctx);                                      // 7, 8
     applyDropRule(s.pointer, s.objects);                       // 9

@@ -6,6 +6,7 @@
 #include "platform/texture_store.h"
 #include "render/page_fetch.h"
 #include "render/floor_pass.h"
+#include "render/prepared_textures.h"
 #include "render/row_walk.h"
 #include "render/view_geometry.h"
 
@@ -58,6 +59,8 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
     const uint16_t lowestLimit = *std::min_element(limit + kViewFirstColumn, limit + kViewLastColumn + 1);
     // The far texel is (ui - A2, vi - B2): the same walk shifted by whole
     // units, which leaves the low bits of the integer parts as they are.
+    SkyCache* sky = ctx.prepared ? &ctx.prepared->sky : nullptr;
+    if (sky) sky->prepare(r);
     const auto farShiftU = static_cast<uint32_t>(toFixed(scroll.farX));
     const auto farShiftV = static_cast<uint32_t>(toFixed(scroll.farY));
     // Unlike the floor, the ceiling also covers the row at the limit.
@@ -75,11 +78,13 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
         // compiler can take several columns at once; then the visible ones.
         alignas(16) uint16_t farAt[kViewLastColumn + 1];
         alignas(16) uint16_t nearAt[kViewLastColumn + 1];
-        auto u = static_cast<uint32_t>(walk.u);
-        auto v = static_cast<uint32_t>(walk.v);
+        const ColumnRange range = columnsShowing([&](int k) { return i >= limit[k]; });
+        const RowWalk start = walkAt(walk, range.first - 1);
+        auto u = static_cast<uint32_t>(start.u);
+        auto v = static_cast<uint32_t>(start.v);
         const auto du = static_cast<uint32_t>(walk.du);
         const auto dv = static_cast<uint32_t>(walk.dv);
-        for (int k = kViewFirstColumn; k <= kViewLastColumn; ++k) {
+        for (int k = range.first; k <= range.last; ++k) {
             u += du;
             v += dv;
             const uint32_t farU = u - farShiftU;
@@ -87,7 +92,15 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
             farAt[k] = static_cast<uint16_t>(((farU >> 16) & 127) | ((farV >> 9) & (127 << 7)));
             nearAt[k] = static_cast<uint16_t>(nearTexelIndex(u, v));
         }
-        for (int k = kViewFirstColumn; k <= kViewLastColumn; ++k) {
+        if (sky) {
+            const uint8_t* colours = sky->colours(i);
+            const uint16_t* farShares = sky->farShares();
+            const uint8_t* nearShares = sky->nearShares();
+            for (int k = range.first; k <= range.last; ++k)
+                if (i >= limit[k]) row[k] = colours[farShares[farAt[k]] | nearShares[nearAt[k]]];
+            continue;
+        }
+        for (int k = range.first; k <= range.last; ++k) {
             if (i < limit[k]) continue;
             const uint8_t s1 = farShade[(farPage[farAt[k]] & 31) >> 1];
             const uint8_t s2 = nearShade[nearPage[nearAt[k]] & 31];

@@ -25,14 +25,6 @@ FloorPick floorPointAt(const FrameView& view, const RowWalk& walk) {
                      add16(mul16(kWorldUnitsPerCell, view.cellY), divTrunc16(walk.vi(), 4))};
 }
 
-// The walk at column k: k steps from the row's left end, as the row loop
-// reaches it.
-RowWalk walkAt(RowWalk walk, int k) {
-    walk.u = add32(walk.u, mul32(k, walk.du));
-    walk.v = add32(walk.v, mul32(k, walk.dv));
-    return walk;
-}
-
 }  // namespace
 
 void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick& pick) {
@@ -65,16 +57,18 @@ void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick
         // First the texel positions of the whole row, branch-free so the
         // compiler can take several columns at once; then the visible ones.
         alignas(16) uint16_t texelAt[kViewLastColumn + 1];
-        uint32_t u = static_cast<uint32_t>(walk.u);
-        uint32_t v = static_cast<uint32_t>(walk.v);
+        const ColumnRange range = columnsShowing([&](int k) { return i > limit[k]; });
+        const RowWalk start = walkAt(walk, range.first - 1);
+        uint32_t u = static_cast<uint32_t>(start.u);
+        uint32_t v = static_cast<uint32_t>(start.v);
         const auto du = static_cast<uint32_t>(walk.du);
         const auto dv = static_cast<uint32_t>(walk.dv);
-        for (int k = kViewFirstColumn; k <= kViewLastColumn; ++k) {
+        for (int k = range.first; k <= range.last; ++k) {
             u += du;
             v += dv;
             texelAt[k] = static_cast<uint16_t>(((u >> 17) & 127) | ((v >> 10) & (127 << 7)));
         }
-        for (int k = kViewFirstColumn; k <= kViewLastColumn; ++k)
+        for (int k = range.first; k <= range.last; ++k)
             if (i > limit[k]) row[k] = shade[page[texelAt[k]]];
     }
 }

@@ -12,7 +12,7 @@
 namespace cellview {
 
 class XmsBlockStore;
-class WallTextureCache;
+struct PreparedTextures;
 
 // What the passes drew this frame, for benchmarks and curious hosts.
 struct FrameCounters {
@@ -77,9 +77,9 @@ struct PassContext {
     RenderResources& resources;
     XmsBlockStore& textureStore;
     const FrameView& view;
-    // Prepared wall pages; without them the wall pass looks every texel up
-    // through the tables as it goes, with the same result.
-    WallTextureCache* wallCache = nullptr;
+    // Prepared pages and tables; without them the passes look every texel
+    // up through the tables as they go, with the same result.
+    PreparedTextures* prepared = nullptr;
 };
 
 // Texture pages with a fixed role.

@@ -45,4 +45,26 @@ constexpr RowWalk rowWalkFor(int16_t originX, int16_t originY, int16_t depth, in
     return RowWalk{u0, v0, divTrunc(sub32(u1, u0), kRowSteps), divTrunc(sub32(v1, v0), kRowSteps)};
 }
 
+// The columns first..last of a row between the leftmost and the rightmost
+// column that shows it; empty when first > last.
+struct ColumnRange {
+    int first = kViewFirstColumn;
+    int last = kViewLastColumn;
+};
+template <typename Shows>
+ColumnRange columnsShowing(Shows shows) {
+    ColumnRange range;
+    while (range.first <= range.last && !shows(range.first)) ++range.first;
+    while (range.last >= range.first && !shows(range.last)) --range.last;
+    return range;
+}
+
+// The walk at column k: k steps from the row's left end, as a column loop
+// reaches it.
+constexpr RowWalk walkAt(RowWalk walk, int k) {
+    walk.u = add32(walk.u, mul32(k, walk.du));
+    walk.v = add32(walk.v, mul32(k, walk.dv));
+    return walk;
+}
+
 }  // namespace cellview

@@ -10,7 +10,7 @@
 #include "platform/texture_store.h"
 #include "render/page_fetch.h"
 #include "render/view_geometry.h"
-#include "render/wall_texture_cache.h"
+#include "render/prepared_textures.h"
 #include "world/doors.h"
 
 namespace cellview {
@@ -107,7 +107,7 @@ void drawWallCell(PassContext& ctx, WorldMap& map, int16_t dx, int16_t dy) {
 bool drawWallFace(PassContext& ctx, FaceHalf half, uint8_t page, PlanePoint p1, PlanePoint p2, double faceAngle) {
     // The store refuses page numbers above 9 and leaves the page fetched last
     // in the buffer; such a face is drawn with that page.
-    if (ctx.wallCache) ctx.wallCache->select(ctx.textureStore, page);
+    if (ctx.prepared) ctx.prepared->walls.select(ctx.textureStore, page);
     else fetchPage(ctx.textureStore, page, ctx.resources.wallPage, ctx.resources.wallPageTag);
     const PlanePoint q0{mul16(4, p1.x), mul16(4, p1.y)};
     const PlanePoint d{mul16(4, sub16(p2.x, p1.x)), mul16(4, sub16(p2.y, p1.y))};

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "render/view_geometry.h"
-#include "render/wall_texture_cache.h"
+#include "render/prepared_textures.h"
 #include "render/wall_pass.h"
 
 namespace cellview {
@@ -74,7 +74,8 @@ bool drawWallColumn(PassContext& ctx, int col, int16_t h, int u, double faceAngl
     const uint8_t* shadeRow = &res.tables.shadeTable[static_cast<size_t>(level) * 256];
     uint8_t* out = &res.backBuffer.pixels[static_cast<size_t>(top * kScreenWidth + col)];
     const int rows = bottom - top + 1;
-    if (WallTextureCache* cache = ctx.wallCache) {
+    if (ctx.prepared) {
+        WallTextureCache* cache = &ctx.prepared->walls;
         const uint8_t* source = view.reliefEnabled
                                     ? cache->litColumn(u, cache->lightFactor(view.viewAngle, col, faceAngle), res)
                                     : cache->column(u);
