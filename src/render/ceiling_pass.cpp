@@ -94,10 +94,10 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
         }
         if (sky) {
             const uint8_t* colours = sky->colours(i);
-            const uint16_t* farShares = sky->farShares();
+            const uint8_t* farShares = sky->farShares();
             const uint8_t* nearShares = sky->nearShares();
             for (int k = range.first; k <= range.last; ++k)
-                if (i >= limit[k]) row[k] = colours[farShares[farAt[k]] | nearShares[nearAt[k]]];
+                if (i >= limit[k]) row[k] = colours[farShares[farAt[k]] | (nearShares[nearAt[k]] << 4)];
             continue;
         }
         for (int k = range.first; k <= range.last; ++k) {

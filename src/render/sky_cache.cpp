@@ -12,7 +12,7 @@ bool sameTag(const PageTag& a, const PageTag& b) { return a.block == b.block && 
 void SkyCache::prepare(const RenderResources& resources) {
     if (!sameTag(farTag_, resources.skyFarPageTag) || farTag_.block < 0) {
         for (size_t i = 0; i < farShares_.size(); ++i)
-            farShares_[i] = static_cast<uint16_t>(((resources.skyFarPage.texels[i] % 32) / 2) * 32);
+            farShares_[i] = static_cast<uint8_t>((resources.skyFarPage.texels[i] % 32) / 2);
         farTag_ = resources.skyFarPageTag;
     }
     if (!sameTag(nearTag_, resources.skyNearPageTag) || nearTag_.block < 0) {
@@ -29,7 +29,7 @@ void SkyCache::prepare(const RenderResources& resources) {
             for (int near = 0; near < 32; ++near) {
                 const uint8_t s1 = t.shade(i, far);
                 const uint8_t s2 = t.brightShade(i, near);
-                colours_[static_cast<size_t>(i)][static_cast<size_t>(far * 32 + near)] =
+                colours_[static_cast<size_t>(i)][static_cast<size_t>(near * 16 + far)] =
                     static_cast<uint8_t>((s1 > s2 ? s1 : s2) - 32);
             }
         }

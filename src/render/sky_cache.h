@@ -18,18 +18,18 @@ public:
     // must not change once used here.
     void prepare(const RenderResources& resources);
 
-    // Far layer: ((t mod 32) div 2) * 32, ready to be or-ed with a near
-    // intensity. Near layer: t mod 32.
-    const uint16_t* farShares() const { return farShares_.data(); }
+    // Far layer: (t mod 32) div 2. Near layer: t mod 32. One byte each, so
+    // both pages together stay within the first-level cache.
+    const uint8_t* farShares() const { return farShares_.data(); }
     const uint8_t* nearShares() const { return nearShares_.data(); }
-    // For row offset i (1..83): the ceiling colour for index far | near.
+    // For row offset i (1..83): the ceiling colour for index near * 16 + far.
     const uint8_t* colours(int i) const { return colours_[static_cast<size_t>(i)].data(); }
 
 private:
     PageTag farTag_{-2, 0};
     PageTag nearTag_{-2, 0};
     bool coloursBuilt_ = false;
-    std::array<uint16_t, kPageBytes> farShares_{};
+    std::array<uint8_t, kPageBytes> farShares_{};
     std::array<uint8_t, kPageBytes> nearShares_{};
     std::array<std::array<uint8_t, 16 * 32>, 84> colours_{};
 };
