@@ -30,16 +30,17 @@ void drawCompass(PassContext& ctx, int32_t sinA, int32_t cosA) {
         // what the first wrote.
         const int y = kPanelTop + i / 2;
         const int32_t a = i - 31;
-        for (int j = 0; j < kDialSide; ++j) {
-            const int32_t b = 31 - j;
-            const int32_t uFixed = add32(mul32(a, cosA), mul32(b, sinA));
-            const int32_t vFixed = sub32(mul32(b, cosA), mul32(a, sinA));
+        // b = 31 - j falls by one per sample, so U and V step by -sin, -cos:
+        // the same 32-bit sums as the products, taken one step at a time.
+        int32_t uFixed = add32(mul32(a, cosA), mul32(31, sinA));
+        int32_t vFixed = sub32(mul32(31, cosA), mul32(a, sinA));
+        uint8_t* pixel = &r.backBuffer.at(kPanelLeft, y);
+        for (int j = 0; j < kDialSide; ++j, ++pixel, uFixed = sub32(uFixed, sinA), vFixed = sub32(vFixed, cosA)) {
             const int u = intPart(uFixed) + kDialCentre;
             const int v = intPart(vFixed) + kDialCentre;
             if (!dialCovers(u, v)) continue;
             const uint8_t texel = r.texturePage.at(u, v);
-            uint8_t& pixel = r.backBuffer.at(kPanelLeft + j, y);
-            if (pixel < kDarkPanelLimit || texel < kFirstKeptTexel) pixel = texel;
+            if (*pixel < kDarkPanelLimit || texel < kFirstKeptTexel) *pixel = texel;
         }
     }
 }
