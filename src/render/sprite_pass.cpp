@@ -1,7 +1,9 @@
 // The sprite renderer: lists nearby objects in view space, sorts them
-// farthest first and draws them column by column behind the nearer walls.
+// farthest first and draws them behind the nearer walls.
 #include "render/sprite_pass.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "common/fixed_math.h"
@@ -102,34 +104,54 @@ bool measureSprite(const SpriteRecord& record, SpriteSpan& span) {
     return span.first <= span.last && span.scale != 0;
 }
 
-void drawColumn(PassContext& ctx, const SpriteRecord& record, const SpriteSpan& span, int32_t col, int32_t u,
-                int16_t& pickedSpriteId) {
-    RenderResources& res = ctx.resources;
-    const auto column = static_cast<size_t>(col);
-    // A sprite shows in front of the column's nearest wall when it is at
-    // least as near (an equal scale draws); behind it, only above the wall's
-    // top edge. Rows go down the screen, so the visible ones are a prefix.
-    int32_t lastRow = span.bottom;
+// The last view row of each column that the sprite shows in: in front of
+// the column's nearest wall when it is at least as near (an equal scale
+// draws); behind it, only above the wall's top edge. Rows go down the
+// screen, so the rows shown are those up to this one.
+// (The limits are unsigned 16-bit: a wall top far above the window still
+// hides the whole column, kept as the row above the sprite's top.)
+int16_t lastShownRow(const RenderResources& res, const SpriteSpan& span, size_t column) {
     const int32_t wallTop = -static_cast<int32_t>(res.limits.ceilingLimit[column]);
-    if (span.scale < static_cast<int32_t>(res.limits.floorLimit[column]) && wallTop < lastRow) lastRow = wallTop;
-    if (lastRow < span.top) return;
-    // The frame loop's pictures lie inside the page; the mask keeps any other
-    // picture's reads on the page too.
-    const uint8_t* texels = res.texturePage.data() + (intPart(u) & kPageMask);
+    if (span.scale >= static_cast<int32_t>(res.limits.floorLimit[column]) || wallTop >= span.bottom) return span.bottom;
+    return static_cast<int16_t>(std::max<int32_t>(wallTop, span.top - 1));
+}
+
+// Draws the sprite row by row: every pixel depends only on its column's
+// texture column and visibility and its row's texture row, so the order
+// within one sprite changes nothing, and rows keep the writes together.
+void drawRows(PassContext& ctx, const SpriteRecord& record, const SpriteSpan& span, int16_t& pickedSpriteId) {
+    RenderResources& res = ctx.resources;
+    std::array<uint8_t, kViewLastColumn + 1> texU{};
+    std::array<int16_t, kViewLastColumn + 1> lastRow{};
+    int32_t u = span.uFirst;
+    for (int32_t col = span.first; col <= span.last; ++col, u = add32(u, span.uStep)) {
+        const auto c = static_cast<size_t>(col);
+        // The frame loop's pictures lie inside the page; the mask keeps any
+        // other picture's reads on the page too.
+        texU[c] = static_cast<uint8_t>(intPart(u) & kPageMask);
+        lastRow[c] = lastShownRow(res, span, c);
+    }
     const uint8_t* shade = &res.tables.shadeTable[static_cast<size_t>(span.shadeLevel) * 256];
-    uint8_t* out = &res.backBuffer.at(col, kViewCentreRow + span.top);
-    auto accumulator = static_cast<uint16_t>(span.rowStart);
     const auto vStep = static_cast<uint16_t>(span.vStep);
-    for (int32_t r = span.top; r <= lastRow; ++r, out += kScreenWidth) {
+    auto accumulator = static_cast<uint16_t>(span.rowStart);
+    for (int32_t r = span.top; r <= span.bottom; ++r) {
         accumulator = static_cast<uint16_t>(accumulator + vStep);
-        const uint8_t texel = texels[((accumulator >> 8) & kPageMask) * kPageSide];
-        if (texel != 0) *out = shade[texel];  // colour 0 is transparent
+        const uint8_t* texels = res.texturePage.data() + ((accumulator >> 8) & kPageMask) * kPageSide;
+        uint8_t* out = &res.backBuffer.at(0, kViewCentreRow + r);
+        for (int32_t col = span.first; col <= span.last; ++col) {
+            const auto c = static_cast<size_t>(col);
+            const uint8_t texel = texels[texU[c]];
+            if (texel != 0 && r <= lastRow[c]) out[col] = shade[texel];  // colour 0 is transparent
+        }
     }
     // Only near sprites are picked, at a drawn pixel under the pointer.
     const int32_t pointerRow = ctx.view.pointerY - kViewCentreRow;
-    if (col == ctx.view.pointerX && span.bottom > kPickFootRow && pointerRow >= span.top && pointerRow <= lastRow) {
+    const int32_t pointerCol = ctx.view.pointerX;
+    if (span.bottom > kPickFootRow && pointerCol >= span.first && pointerCol <= span.last && pointerRow >= span.top &&
+        pointerRow <= lastRow[static_cast<size_t>(pointerCol)]) {
         const auto at = static_cast<uint16_t>(span.rowStart + (pointerRow - span.top + 1) * vStep);
-        if (texels[((at >> 8) & kPageMask) * kPageSide] != 0) pickedSpriteId = record.pickId;
+        if (res.texturePage.at(texU[static_cast<size_t>(pointerCol)], (at >> 8) & kPageMask) != 0)
+            pickedSpriteId = record.pickId;
     }
 }
 
@@ -173,12 +195,7 @@ void drawSprites(PassContext& ctx, SpriteList& list, int16_t& pickedSpriteId) {
 void drawSprite(PassContext& ctx, const SpriteRecord& record, int16_t& pickedSpriteId) {
     fetchTexturePage(ctx, record.page);
     SpriteSpan span;
-    if (!measureSprite(record, span)) return;
-    int32_t u = span.uFirst;
-    for (int32_t col = span.first; col <= span.last; ++col) {
-        drawColumn(ctx, record, span, col, u, pickedSpriteId);
-        u = add32(u, span.uStep);
-    }
+    if (measureSprite(record, span)) drawRows(ctx, record, span, pickedSpriteId);
 }
 
 }  // namespace cellview
