@@ -67,26 +67,21 @@ TEST(WebPointer, MotionKeepsPaceWithTheShownPicture) {
     EXPECT_EQ(m.take().dx, 2);
 }
 
-class FakeClock final : public MillisecondClock {
-public:
-    double nowMs() override { return now; }
-    double now = 0.0;
-};
-
+// The page's clock gives milliseconds with fractions; the tick source counts
+// whole ones and carries the rest.
 TEST(WebClock, CountsAddUpToTheTimeThatPassed) {
-    FakeClock clock;
-    clock.now = 5000.25;
-    WebClock ticks(clock);
+    double now = 5000.25;
+    SteadyClockTicks ticks([&] { return static_cast<int64_t>(now * 1e6); });
     ticks.started();
     std::vector<uint32_t> counts;
     for (double t : {5010.85, 5022.25, 5022.95, 5023.3, 5040.0}) {
-        clock.now = t;
+        now = t;
         counts.push_back(ticks.stoppedAfterMs());
         ticks.started();  // the frame loop restarts at once; the anchor stays
     }
     EXPECT_EQ(counts, (std::vector<uint32_t>{10, 12, 0, 1, 16}));
     EXPECT_EQ(ticks.lastCountMs(), 16u);
-    clock.now = 4000.0;  // a clock that went back counts nothing
+    now = 4000.0;  // a clock that went back counts nothing
     EXPECT_EQ(ticks.stoppedAfterMs(), 0u);
 }
 
@@ -151,13 +146,13 @@ TEST(WebDisplay, CanvasColoursWidenSixBitComponents) {
 // fractions and keys pressed between frames; its replay lines, given to the
 // headless engine, show exactly the same frames.
 TEST(WebSession, ReplayLinesReproduceTheFrames) {
-    FakeClock clock;
-    WebSession session(clock, testing::defaultDataFolder());
+    double nowMs = 0.0;
+    WebSession session([&] { return static_cast<int64_t>(nowMs * 1e6); }, testing::defaultDataFolder());
     ASSERT_TRUE(session.start());
     std::vector<VideoMemory> frames;
     std::string script;
     for (int frame = 0; frame < 40; ++frame) {
-        clock.now += 13.7;
+        nowMs += 13.7;
         if (frame == 3) session.input().keyEvent("KeyW", true);
         if (frame == 20) session.input().keyEvent("KeyQ", true);
         if (frame == 30) session.input().keyEvent("KeyW", false);
@@ -186,8 +181,7 @@ TEST(WebSession, ShortBackgroundStopsWithTheRunTimeError) {
     folder.write("block.gfx", data.texturePages);
     folder.write("NORM.PAL", data.palette);
     folder.write("data.gfx", std::vector<uint8_t>(data.background.begin(), data.background.begin() + 64000));
-    FakeClock clock;
-    WebSession session(clock, folder.path());
+    WebSession session([] { return int64_t{0}; }, folder.path());
     EXPECT_FALSE(session.start());
     EXPECT_FALSE(session.runFrame());
     EXPECT_EQ(session.exitStatus(), 100);

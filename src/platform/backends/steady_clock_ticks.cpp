@@ -36,16 +36,19 @@ void SteadyClockTicks::started() {
 // the fraction stays in the next count and the counts of a run add up to the
 // time that passed.
 uint32_t SteadyClockTicks::stoppedAfterMs() {
+    lastCountMs_ = 0;
     if (!anchored_) {
         started();
         return 0;
     }
+    // A clock that stepped back counts nothing rather than wrapping.
     const int64_t elapsedNs = clock_() - anchorNs_;
     if (elapsedNs <= 0) return 0;
     const int64_t ms = elapsedNs / kNsPerMs;
     anchorNs_ += ms * kNsPerMs;
     // The timer keeps 16 bits of this; a longer stretch wraps there.
-    return static_cast<uint32_t>(ms);
+    lastCountMs_ = static_cast<uint32_t>(ms);
+    return lastCountMs_;
 }
 
 }  // namespace cellview

@@ -7,14 +7,11 @@
 
 namespace {
 
-class PerformanceClock final : public cellview::MillisecondClock {
-public:
-    double nowMs() override { return emscripten_get_now(); }
-};
+// performance.now(): milliseconds with fractions, never going back.
+int64_t performanceNanoseconds() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
 struct WebHost {
-    explicit WebHost(const char* dataFolder) : session(clock, dataFolder) {}
-    PerformanceClock clock;
+    explicit WebHost(const char* dataFolder) : session(performanceNanoseconds, dataFolder) {}
     cellview::WebSession session;
 };
 

@@ -3,8 +3,8 @@
 
 namespace cellview {
 
-WebSession::WebSession(MillisecondClock& clock, const std::filesystem::path& dataFolder)
-    : clock_(clock), input_(mouse_) {
+WebSession::WebSession(SteadyClockTicks::NanosecondClock clock, const std::filesystem::path& dataFolder)
+    : clock_(std::move(clock)), input_(mouse_) {
     EngineOptions options;
     options.dataFolder = dataFolder;
     engine_ = std::make_unique<Engine>(EngineBackends{xms_, clock_, mouse_, display_, console_, ipx_, input_},

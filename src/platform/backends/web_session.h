@@ -9,7 +9,7 @@
 #include <string>
 
 #include "driver/engine.h"
-#include "platform/backends/web_clock.h"
+#include "platform/backends/steady_clock_ticks.h"
 #include "platform/backends/web_devices.h"
 #include "platform/host_xms_driver.h"
 
@@ -17,7 +17,8 @@ namespace cellview {
 
 class WebSession {
 public:
-    WebSession(MillisecondClock& clock, const std::filesystem::path& dataFolder);
+    // `clock`: the page's monotonic clock in nanoseconds.
+    WebSession(SteadyClockTicks::NanosecondClock clock, const std::filesystem::path& dataFolder);
     WebSession(const WebSession&) = delete;
     WebSession& operator=(const WebSession&) = delete;
 
@@ -42,7 +43,7 @@ public:
 private:
     HostXmsDriver xms_;
     EmulatedMouseDriver mouse_;
-    WebClock clock_;
+    SteadyClockTicks clock_;
     WebInput input_;
     WebDisplay display_;
     WebConsole console_;
