@@ -6,21 +6,10 @@
 #include "platform/host_xms_driver.h"
 #include "platform/texture_store.h"
 #include "render/page_fetch.h"
+#include "support/counting_xms_driver.h"
 
 namespace cellview {
 namespace {
-
-class MoveCounter final : public XmsDriver {
-public:
-    bool installed() override { return inner.installed(); }
-    uint32_t entryPoint() override { return inner.entryPoint(); }
-    uint16_t queryLargestFreeKiB() override { return inner.queryLargestFreeKiB(); }
-    uint16_t allocate(uint16_t kib) override { return inner.allocate(kib); }
-    bool free(uint16_t handle) override { return inner.free(handle); }
-    bool move(const XmsMoveRecord& r) override { return ++moves, inner.move(r); }
-    HostXmsDriver inner;
-    int moves = 0;
-};
 
 struct Rig {
     Rig() : layer(driver) {
@@ -32,7 +21,7 @@ struct Rig {
         }
         driver.moves = 0;
     }
-    MoveCounter driver;
+    testing::CountingXmsDriver driver;
     XmsLayer layer;
     bool present = false;
     XmsBlockStore store{layer, present};

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render/lighting_tables.h"
-#include "sprite_rig.h"
+#include "support/sprite_rig.h"
 
 namespace cellview::testing {
 namespace {

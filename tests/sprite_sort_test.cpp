@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "sprite_rig.h"
+#include "support/sprite_rig.h"
 #include "support/test_support.h"
 
 namespace cellview::testing {

@@ -5,30 +5,12 @@
 
 #include "platform/host_xms_driver.h"
 #include "platform/texture_store.h"
+#include "support/counting_xms_driver.h"
 
 namespace cellview {
 namespace {
 
-// Counts every driver call on its way to the host driver.
-class CountingDriver final : public XmsDriver {
-public:
-    explicit CountingDriver(uint32_t freeKiB) : inner(freeKiB) {}
-    bool installed() override { return ++calls, inner.installed(); }
-    uint32_t entryPoint() override { return ++calls, inner.entryPoint(); }
-    uint16_t queryLargestFreeKiB() override { return ++calls, ++queries, inner.queryLargestFreeKiB(); }
-    uint16_t allocate(uint16_t kib) override {
-        ++calls;
-        ++allocations;
-        lastAllocationKiB = kib;
-        return inner.allocate(kib);
-    }
-    bool free(uint16_t handle) override { return ++calls, ++frees, inner.free(handle); }
-    bool move(const XmsMoveRecord& r) override { return ++calls, ++moves, inner.move(r); }
-
-    HostXmsDriver inner;
-    int calls = 0, queries = 0, allocations = 0, frees = 0, moves = 0;
-    uint16_t lastAllocationKiB = 0;
-};
+using CountingDriver = testing::CountingXmsDriver;
 
 struct StoreRig {
     explicit StoreRig(uint32_t freeKiB) : driver(freeKiB), layer(driver) {

@@ -12,26 +12,9 @@
 #include "platform/xms.h"
 #include "render/render_context.h"
 #include "render/sprite_pass.h"
+#include "support/counting_xms_driver.h"
 
 namespace cellview::testing {
-
-// Forwards to a host driver and counts the moves out of extended memory.
-class CountingXmsDriver final : public XmsDriver {
-public:
-    bool installed() override { return host_.installed(); }
-    uint32_t entryPoint() override { return host_.entryPoint(); }
-    uint16_t queryLargestFreeKiB() override { return host_.queryLargestFreeKiB(); }
-    uint16_t allocate(uint16_t sizeKiB) override { return host_.allocate(sizeKiB); }
-    bool free(uint16_t handle) override { return host_.free(handle); }
-    bool move(const XmsMoveRecord& record) override {
-        if (record.sourceHandle != 0) ++fetches;
-        return host_.move(record);
-    }
-    int fetches = 0;
-
-private:
-    HostXmsDriver host_;
-};
 
 inline constexpr uint8_t kUntouched = 250;  // background colour; no test page uses it
 
