@@ -1,9 +1,12 @@
 // The compass overlay: the dial turned by the compass angle, squeezed into the panel.
 #include "render/compass_pass.h"
 
+#include <algorithm>
+
 #include "common/fixed_math.h"
 #include "platform/texture_store.h"
 #include "render/page_fetch.h"
+#include "render/prepared_textures.h"
 
 namespace cellview {
 
@@ -18,13 +21,11 @@ constexpr int kPanelTop = 177;
 constexpr int kDarkPanelLimit = 32;
 constexpr int kFirstKeptTexel = 223;
 
+using Area = std::array<uint8_t, CompassMemo::kWidth * CompassMemo::kHeight>;
+
 bool dialCovers(int u, int v) { return u >= 0 && v >= 0 && u < kDialSide && v < kDialSide; }
 
-}  // namespace
-
-void drawCompass(PassContext& ctx, int32_t sinA, int32_t cosA) {
-    RenderResources& r = ctx.resources;
-    fetchTexturePage(ctx, kHudPage);
+void drawDial(RenderResources& r, int32_t sinA, int32_t cosA) {
     for (int i = 1; i <= kSamples; ++i) {
         // Two samples share each panel row after the first; the second sees
         // what the first wrote.
@@ -43,6 +44,54 @@ void drawCompass(PassContext& ctx, int32_t sinA, int32_t cosA) {
             if (*pixel < kDarkPanelLimit || texel < kFirstKeptTexel) *pixel = texel;
         }
     }
+}
+
+void copyArea(const ScreenBuffer& screen, Area& area) {
+    for (int y = 0; y < CompassMemo::kHeight; ++y)
+        std::copy_n(&screen.pixels[static_cast<size_t>((kPanelTop + y) * kScreenWidth + kPanelLeft)],
+                    CompassMemo::kWidth, &area[static_cast<size_t>(y * CompassMemo::kWidth)]);
+}
+
+void pasteArea(const Area& area, ScreenBuffer& screen) {
+    for (int y = 0; y < CompassMemo::kHeight; ++y)
+        std::copy_n(&area[static_cast<size_t>(y * CompassMemo::kWidth)], CompassMemo::kWidth,
+                    &screen.pixels[static_cast<size_t>((kPanelTop + y) * kScreenWidth + kPanelLeft)]);
+}
+
+bool sameArea(const ScreenBuffer& screen, const Area& area) {
+    for (int y = 0; y < CompassMemo::kHeight; ++y) {
+        const uint8_t* row = &screen.pixels[static_cast<size_t>((kPanelTop + y) * kScreenWidth + kPanelLeft)];
+        if (!std::equal(row, row + CompassMemo::kWidth, &area[static_cast<size_t>(y * CompassMemo::kWidth)]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void drawCompass(PassContext& ctx, int32_t sinA, int32_t cosA) {
+    RenderResources& r = ctx.resources;
+    fetchTexturePage(ctx, kHudPage);
+    if (!ctx.prepared) {
+        drawDial(r, sinA, cosA);
+        return;
+    }
+    // The needle rests most of the time: the same angle over the same panel
+    // and dial draws the same pixels as last time.
+    CompassMemo& memo = ctx.prepared->compass;
+    const PageTag& dial = r.texturePageTag;
+    if (memo.valid && memo.sinA == sinA && memo.cosA == cosA && dial.block >= 0 && memo.dial.block == dial.block &&
+        memo.dial.storeGeneration == dial.storeGeneration && sameArea(r.backBuffer, memo.before)) {
+        pasteArea(memo.after, r.backBuffer);
+        return;
+    }
+    copyArea(r.backBuffer, memo.before);
+    drawDial(r, sinA, cosA);
+    copyArea(r.backBuffer, memo.after);
+    memo.valid = true;
+    memo.sinA = sinA;
+    memo.cosA = cosA;
+    memo.dial = dial;
 }
 
 }  // namespace cellview
