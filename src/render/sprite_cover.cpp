@@ -1,0 +1,90 @@
+// The sprites nearest first over a coverage mask.
+#include "render/sprite_cover.h"
+
+#include <array>
+#include <bit>
+
+#include "render/page_fetch.h"
+#include "render/sprite_span.h"
+
+namespace cellview {
+
+namespace {
+
+// One bit per screen column 0..255 for each view row -83..83.
+using Coverage = std::array<std::array<uint64_t, 4>, 2 * kViewRowOffsets + 1>;
+
+bool onePage(const SpriteList& list, uint8_t& page) {
+    bool found = false;
+    for (int k = 0; k < list.spriteCount; ++k) {
+        const SpriteRecord& record = list.records[static_cast<size_t>(k)];
+        if (sprite::depthKey(record) <= 0) continue;
+        if (found && record.page != page) return false;
+        page = record.page;
+        found = true;
+    }
+    return found;
+}
+
+// Bits first..last of the four words of a row.
+uint64_t rangeBits(int word, int32_t first, int32_t last) {
+    const int lo = word * 64;
+    const int hi = lo + 63;
+    if (last < lo || first > hi) return 0;
+    const int from = first > lo ? first - lo : 0;
+    const int to = last < hi ? last - lo : 63;
+    const uint64_t upper = to == 63 ? ~uint64_t{0} : (uint64_t{1} << (to + 1)) - 1;
+    return upper & ~((uint64_t{1} << from) - 1);
+}
+
+void drawUncovered(RenderResources& res, const sprite::SpriteSpan& span, const sprite::SpriteColumns& columns,
+                   Coverage& coverage) {
+    const uint8_t* shade = &res.tables.shadeTable[static_cast<size_t>(span.shadeLevel) * 256];
+    for (int32_t r = span.top; r <= span.bottom; ++r) {
+        std::array<uint64_t, 4>& covered = coverage[static_cast<size_t>(r + kViewRowOffsets)];
+        const uint8_t* texels =
+            res.texturePage.data() + ((sprite::accumulatorAt(span, r) >> 8) & sprite::kPageMask) * kPageSide;
+        uint8_t* out = &res.backBuffer.at(0, kViewCentreRow + r);
+        for (int w = 0; w < 4; ++w) {
+            uint64_t open = rangeBits(w, span.first, span.last) & ~covered[static_cast<size_t>(w)];
+            while (open != 0) {
+                const int bit = std::countr_zero(open);
+                open &= open - 1;
+                const auto c = static_cast<size_t>(w * 64 + bit);
+                if (r > columns.lastRow[c]) continue;  // behind a wall
+                const uint8_t texel = texels[columns.texU[c]];
+                if (texel == 0) continue;  // transparent: a farther sprite may show here
+                out[c] = shade[texel];
+                covered[static_cast<size_t>(w)] |= uint64_t{1} << bit;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool drawSpritesNearestFirst(PassContext& ctx, const SpriteList& list, int16_t& pickedSpriteId) {
+    uint8_t page = 0;
+    if (!onePage(list, page)) return false;
+    fetchTexturePage(ctx, page);
+    Coverage coverage{};
+    bool picked = false;
+    for (int k = list.spriteCount - 1; k >= 0; --k) {
+        const SpriteRecord& record = list.records[static_cast<size_t>(k)];
+        if (sprite::depthKey(record) <= 0) continue;
+        sprite::SpriteSpan span;
+        if (!sprite::measureSprite(record, span)) continue;
+        sprite::SpriteColumns columns;
+        sprite::measureColumns(ctx.resources, span, columns);
+        // The farthest-first order reports the last sprite drawn under the
+        // pointer, drawn over or not: here the first one found.
+        if (!picked && sprite::picksPointer(ctx.view, ctx.resources, span, columns)) {
+            pickedSpriteId = record.pickId;
+            picked = true;
+        }
+        drawUncovered(ctx.resources, span, columns, coverage);
+    }
+    return true;
+}
+
+}  // namespace cellview
