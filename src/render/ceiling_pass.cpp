@@ -76,8 +76,8 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
         uint8_t* row = &r.backBuffer.at(0, kViewCentreRow - i);
         // First the texel positions of the whole row, branch-free so the
         // compiler can take several columns at once; then the visible ones.
-        alignas(16) uint16_t farAt[kViewLastColumn + 1];
-        alignas(16) uint16_t nearAt[kViewLastColumn + 1];
+        alignas(16) uint32_t farAt[kViewLastColumn + 1];
+        alignas(16) uint32_t nearAt[kViewLastColumn + 1];
         const ColumnRange range = columnsShowing([&](int k) { return i >= limit[k]; });
         const RowWalk start = walkAt(walk, range.first - 1);
         auto u = static_cast<uint32_t>(start.u);
@@ -89,8 +89,8 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
             v += dv;
             const uint32_t farU = u - farShiftU;
             const uint32_t farV = v - farShiftV;
-            farAt[k] = static_cast<uint16_t>(((farU >> 16) & 127) | ((farV >> 9) & (127 << 7)));
-            nearAt[k] = static_cast<uint16_t>(nearTexelIndex(u, v));
+            farAt[k] = ((farU >> 16) & 127) | ((farV >> 9) & (127 << 7));
+            nearAt[k] = nearTexelIndex(u, v);
         }
         if (sky) {
             const uint8_t* colours = sky->colours(i);

@@ -56,7 +56,7 @@ void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick
         // bits 17..23 of u and of v.
         // First the texel positions of the whole row, branch-free so the
         // compiler can take several columns at once; then the visible ones.
-        alignas(16) uint16_t texelAt[kViewLastColumn + 1];
+        alignas(16) uint32_t texelAt[kViewLastColumn + 1];
         const ColumnRange range = columnsShowing([&](int k) { return i > limit[k]; });
         const RowWalk start = walkAt(walk, range.first - 1);
         uint32_t u = static_cast<uint32_t>(start.u);
@@ -66,7 +66,7 @@ void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick
         for (int k = range.first; k <= range.last; ++k) {
             u += du;
             v += dv;
-            texelAt[k] = static_cast<uint16_t>(((u >> 17) & 127) | ((v >> 10) & (127 << 7)));
+            texelAt[k] = ((u >> 17) & 127) | ((v >> 10) & (127 << 7));
         }
         for (int k = range.first; k <= range.last; ++k)
             if (i > limit[k]) row[k] = shade[page[texelAt[k]]];
