@@ -57,6 +57,7 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
     const uint8_t* nearPage = r.skyNearPage.data();
     const uint16_t* limit = r.limits.ceilingLimit.data();
     const uint16_t lowestLimit = *std::min_element(limit + kViewFirstColumn, limit + kViewLastColumn + 1);
+    const uint16_t highestLimit = *std::max_element(limit + kViewFirstColumn, limit + kViewLastColumn + 1);
     // The far texel is (ui - A2, vi - B2): the same walk shifted by whole
     // units, which leaves the low bits of the integer parts as they are.
     SkyCache* sky = ctx.prepared ? &ctx.prepared->sky : nullptr;
@@ -96,8 +97,13 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
             const uint8_t* colours = sky->colours(i);
             const uint8_t* farShares = sky->farShares();
             const uint8_t* nearShares = sky->nearShares();
-            for (int k = range.first; k <= range.last; ++k)
-                if (i >= limit[k]) row[k] = colours[farShares[farAt[k]] | (nearShares[nearAt[k]] << 4)];
+            if (i >= highestLimit) {  // no wall reaches this row: no test per pixel
+                for (int k = range.first; k <= range.last; ++k)
+                    row[k] = colours[farShares[farAt[k]] | (nearShares[nearAt[k]] << 4)];
+            } else {
+                for (int k = range.first; k <= range.last; ++k)
+                    if (i >= limit[k]) row[k] = colours[farShares[farAt[k]] | (nearShares[nearAt[k]] << 4)];
+            }
             continue;
         }
         for (int k = range.first; k <= range.last; ++k) {

@@ -38,6 +38,7 @@ void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick
     const ViewRotation rotation = viewRotationFor(angle);
     const uint16_t* limit = r.limits.floorLimit.data();
     const uint16_t lowestLimit = *std::min_element(limit + kViewFirstColumn, limit + kViewLastColumn + 1);
+    const uint16_t highestLimit = *std::max_element(limit + kViewFirstColumn, limit + kViewLastColumn + 1);
     // The pick samples the floor pixel 6 rows below the pointer, only on the
     // near floor (row offsets 41..83) and only while the left button is down.
     const int pickRow = view.pointerY + kPickRowsBelowPointer - kViewCentreRow;
@@ -68,8 +69,12 @@ void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick
             v += dv;
             texelAt[k] = ((u >> 17) & 127) | ((v >> 10) & (127 << 7));
         }
-        for (int k = range.first; k <= range.last; ++k)
-            if (i > limit[k]) row[k] = shade[page[texelAt[k]]];
+        if (i > highestLimit) {  // no wall reaches this row: no test per pixel
+            for (int k = range.first; k <= range.last; ++k) row[k] = shade[page[texelAt[k]]];
+        } else {
+            for (int k = range.first; k <= range.last; ++k)
+                if (i > limit[k]) row[k] = shade[page[texelAt[k]]];
+        }
     }
 }
 
