@@ -129,8 +129,10 @@ protected:
     int runViewer(const std::vector<std::string>& arguments, const std::string& input) {
         std::vector<std::string> args{CELLVIEW_VIEWER};
         args.insert(args.end(), arguments.begin(), arguments.end());
-        auto viewer = Child::spawn(args, {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11"}, scratch_.path() / "out",
-                                   scratch_.path() / "err");
+        // In sanitizer builds the display libraries behind SDL leak at exit,
+        // in code that is not ours; the engine's own tests check for leaks.
+        auto viewer = Child::spawn(args, {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"},
+                                   scratch_.path() / "out", scratch_.path() / "err");
         if (!viewer) return -1;
         if (!input.empty()) {
             const std::string x = "DISPLAY=" + display_ + " ";
