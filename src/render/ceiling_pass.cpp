@@ -80,19 +80,12 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
         alignas(16) uint32_t farAt[kViewLastColumn + 1];
         alignas(16) uint32_t nearAt[kViewLastColumn + 1];
         const ColumnRange range = columnsShowing([&](int k) { return i >= limit[k]; });
-        const RowWalk start = walkAt(walk, range.first - 1);
-        auto u = static_cast<uint32_t>(start.u);
-        auto v = static_cast<uint32_t>(start.v);
-        const auto du = static_cast<uint32_t>(walk.du);
-        const auto dv = static_cast<uint32_t>(walk.dv);
-        for (int k = range.first; k <= range.last; ++k) {
-            u += du;
-            v += dv;
+        walkColumns(walk, range, [&](int k, uint32_t u, uint32_t v) {
             const uint32_t farU = u - farShiftU;
             const uint32_t farV = v - farShiftV;
             farAt[k] = ((farU >> 16) & 127) | ((farV >> 9) & (127 << 7));
             nearAt[k] = nearTexelIndex(u, v);
-        }
+        });
         if (sky) {
             const uint8_t* colours = sky->colours(i);
             const uint8_t* farShares = sky->farShares();

@@ -59,16 +59,9 @@ void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick
         // compiler can take several columns at once; then the visible ones.
         alignas(16) uint32_t texelAt[kViewLastColumn + 1];
         const ColumnRange range = columnsShowing([&](int k) { return i > limit[k]; });
-        const RowWalk start = walkAt(walk, range.first - 1);
-        uint32_t u = static_cast<uint32_t>(start.u);
-        uint32_t v = static_cast<uint32_t>(start.v);
-        const auto du = static_cast<uint32_t>(walk.du);
-        const auto dv = static_cast<uint32_t>(walk.dv);
-        for (int k = range.first; k <= range.last; ++k) {
-            u += du;
-            v += dv;
+        walkColumns(walk, range, [&](int k, uint32_t u, uint32_t v) {
             texelAt[k] = ((u >> 17) & 127) | ((v >> 10) & (127 << 7));
-        }
+        });
         if (i > highestLimit) {  // no wall reaches this row: no test per pixel
             for (int k = range.first; k <= range.last; ++k) row[k] = shade[page[texelAt[k]]];
         } else {
