@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/command_line.h"
+
 #include "assets/default_data.h"
 #include "check.h"
 #include "data_folder.h"
@@ -66,14 +68,7 @@ int main(int argc, char** argv) {
     importer->add_option("DIR", dir, "folder for the data files")->required();
     auto* checker = app.add_subcommand("check", "tell whether the data files of DIR are usable by the engine");
     checker->add_option("DIR", dir, "folder with the data files")->required();
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "cellview-assets: %s\n", e.what());
-        return 64;
-    }
+    if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-assets")) return *status;
     if (generate->parsed()) return runGenerate(dir);
     if (exporter->parsed()) return runExport(dir, other);
     if (importer->parsed()) return runImport(other, dir);

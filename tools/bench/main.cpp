@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/command_line.h"
+
 #include "common/png_io.h"
 #include "measure.h"
 #include "scene.h"
@@ -62,14 +64,7 @@ int main(int argc, char** argv) {
     app.add_option("--scene", only, "run only these scenes (repeatable)");
     app.add_option("--pairs", settings.pairs, "timed slice pairs per scene")->check(CLI::Range(3, 10000));
     app.add_flag("!--no-scaling", scaling, "skip the scaling table");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "cellview-bench: %s\n", e.what());
-        return 64;
-    }
+    if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-bench")) return *status;
 
     auto selected = [&](const Scene& s) {
         return only.empty() || std::find(only.begin(), only.end(), s.name) != only.end();

@@ -9,6 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/command_line.h"
+
 #include "common/png_io.h"
 #include "driver/state_report.h"
 #include "platform/backends/headless_backend.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-constexpr int kUsageError = 64;
+using cellview::kUsageError;
 
 struct Options {
     std::string script = "-";
@@ -52,14 +54,7 @@ int main(int argc, char** argv) {
     app.add_option("--xms-kib", o.xmsKiB, "largest free extended-memory block in KiB; 0: no driver")
         ->check(CLI::Range(0u, 4194304u));
     app.add_flag("--no-mouse", o.noMouse, "run without a mouse driver");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "cellview-replay: %s\n", e.what());
-        return kUsageError;
-    }
+    if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-replay")) return *status;
 
     std::string text;
     if (!readScript(o.script, text)) {

@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/command_line.h"
+
 #include "platform/backends/pointer_scaling.h"
 #include "platform/host_xms_driver.h"
 
@@ -33,8 +35,6 @@ std::string parseWindowSize(const std::string& text, DisplaySettings& display) {
                std::to_string(SdlDisplay::kMinimumHeight) + ", got '" + text + "'";
     return {};
 }
-
-std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 }  // namespace
 
@@ -73,14 +73,7 @@ int parseViewerOptions(int argc, char** argv, ViewerOptions& o) {
         ->type_name("FILE");
     app.add_option("--state", o.state, "write one JSON state line per frame to FILE, as cellview-replay does")
         ->type_name("FILE");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "cellview: %s\n", firstLine(e.what()).c_str());
-        return kUsageError;
-    }
+    if (const auto status = parseCommandLine(app, argc, argv, "cellview")) return *status;
     if (!window.empty()) {
         const std::string error = parseWindowSize(window, o.display);
         if (!error.empty()) {

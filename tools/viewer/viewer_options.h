@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/command_line.h"
 #include "platform/backends/sdl_display.h"
 
 namespace cellview {
@@ -17,9 +18,6 @@ struct ViewerOptions {
     DisplaySettings display;
     int mouseSensitivityPerMille = 0;
 };
-
-// Exit status for a bad command line, as the other tools use.
-inline constexpr int kUsageError = 64;
 
 // Fills `options`; returns -1 to run, or the status to exit with at once
 // (0 after --help, kUsageError after a one-line message on standard error).
