@@ -41,6 +41,8 @@ struct BadScript {
     int line;
 };
 
+void PrintTo(const BadScript& c, std::ostream* os) { *os << c.name; }
+
 class BadScripts : public ::testing::TestWithParam<BadScript> {};
 
 TEST_P(BadScripts, NameTheLineAndRunNothing) {
