@@ -32,8 +32,8 @@ std::string outputFileProblem(const fs::path& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (!fs::exists(status)) return writableFolderProblem(folderOf(path));
-    if (fs::is_directory(status)) return path.string() + ": is a folder";
-    if (::access(path.c_str(), W_OK) != 0) return path.string() + ": " + std::strerror(errno);
+    if (fs::is_directory(status)) return "is a folder";
+    if (::access(path.c_str(), W_OK) != 0) return std::strerror(errno);
     return {};
 }
 

@@ -8,7 +8,8 @@
 namespace cellview {
 
 // Why `path` could not be written as a file (an existing file we may not
-// write, or a new name in no folder we may write in); empty when it can.
+// write, or a new name in no folder we may write in), naming the folder
+// when that is where it fails; empty when it can.
 std::string outputFileProblem(const std::filesystem::path& path);
 
 // The same for a folder of outputs, made with every missing parent.
