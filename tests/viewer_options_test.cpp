@@ -51,11 +51,13 @@ TEST(ViewerOptions, AGoodCommandLineGetsAsFarAsTheDisplay) {
 }
 
 // A display that is not there, named: one line, status 69, before any output
-// or recording is made.
+// or recording is made. (The display library leaks when it fails to connect,
+// in code that is not ours; sanitizer builds must not count that.)
 TEST(ViewerOptions, NoDisplayIsOneLineAndStatus69WithNothingWritten) {
     testing::ScratchFolder out;
     const auto result =
-        runCommand("env -u WAYLAND_DISPLAY DISPLAY=:65000 SDL_VIDEODRIVER=x11 " + std::string(CELLVIEW_VIEWER) +
+        runCommand("env -u WAYLAND_DISPLAY DISPLAY=:65000 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 " +
+                   std::string(CELLVIEW_VIEWER) +
                    " --data " + testing::defaultDataFolder().string() + " --record " +
                    (out.path() / "r.txt").string() + " --state " + (out.path() / "s.jsonl").string() +
                    " --frames " + (out.path() / "f.raw").string());
