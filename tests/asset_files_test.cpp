@@ -110,12 +110,16 @@ TEST(LoadFiles, AFileThatCannotBeReadIsAccessDenied) {
     std::filesystem::create_directory(folder.path() / kPaletteFile);  // opens, but does not read
     PaletteBuffer palette{};
     EXPECT_EQ(loadPalette(folder.path(), palette)->code, kErrorAccessDenied);
-    if (::geteuid() != 0) {  // root reads whatever the permissions say
-        folder.write(kBackgroundFile, std::vector<uint8_t>(64001, 1));
-        ASSERT_EQ(::chmod((folder.path() / kBackgroundFile).c_str(), 0), 0);
+
+    folder.write(kBackgroundFile, std::vector<uint8_t>(64001, 1));
+    ASSERT_EQ(::chmod((folder.path() / kBackgroundFile).c_str(), 0), 0);
+    const auto code = testing::runUnprivileged([&] {
         auto background = std::make_unique<ScreenBuffer>();
-        EXPECT_EQ(loadBackground(folder.path(), *background)->code, kErrorAccessDenied);
-    }
+        const auto error = loadBackground(folder.path(), *background);
+        return error ? int{error->code} : 0;
+    });
+    if (!code) GTEST_SKIP() << "cannot give up root's rights, and root reads whatever the permissions say";
+    EXPECT_EQ(*code, kErrorAccessDenied);
 }
 
 TEST(RuntimeErrorReport, ThreeDigitsAndTheLocation) {

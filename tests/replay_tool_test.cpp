@@ -72,12 +72,14 @@ TEST(ReplayTool, ExitStatusesAndMessages) {
     const auto shortXms = runCommand("echo '0 0 0 0' | " + replay("--xms-kib 159"));
     EXPECT_EQ(shortXms.status, 1);
     EXPECT_EQ(shortXms.out, "Not enough XMS..\n");
+    EXPECT_EQ(shortXms.err, "");
     EXPECT_EQ(runCommand("echo '0 0 0 0' | " + replay("--xms-kib 0")).status, 1);
 
     ScratchFolder empty;
     const auto missing = runCommand(std::string(CELLVIEW_REPLAY_TOOL) + " --data " + empty.path().string() + " </dev/null");
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out.rfind("Runtime error 002 at ", 0), 0u);
+    EXPECT_EQ(missing.err, "");
 
     const auto badLine = runCommand("printf '20 0 0 0\\n20 0 0\\n' | " + replay(""));
     EXPECT_EQ(badLine.status, 64);
@@ -87,6 +89,39 @@ TEST(ReplayTool, ExitStatusesAndMessages) {
     EXPECT_EQ(runCommand(replay("--bogus </dev/null")).status, 64);
     EXPECT_EQ(runCommand(replay("--xms-kib lots </dev/null")).status, 64);
     EXPECT_EQ(runCommand(replay("/nonexistent/script.txt")).status, 64);
+}
+
+// The outputs are made only once the engine has started.
+TEST(ReplayTool, ARunThatCannotStartWritesNothing) {
+    ScratchFolder out;
+    const std::string outputs = " --state " + (out.path() / "s.jsonl").string() + " --frames " +
+                                (out.path() / "f.raw").string() + " --png " + (out.path() / "png").string();
+    ScratchFolder empty;
+    const auto missing = runCommand(std::string(CELLVIEW_REPLAY_TOOL) + " --data " + empty.path().string() + outputs +
+                                    " </dev/null");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "");
+    EXPECT_EQ(runCommand(replay("--xms-kib 159" + outputs + " </dev/null")).status, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
+// An output that cannot be written is a bad command line: one line, status
+// 64, nothing run and no other output made.
+TEST(ReplayTool, AnOutputThatCannotBeWrittenIsABadCommandLine) {
+    ScratchFolder out;
+    out.write("file", {1});
+    const std::string state = " --state " + (out.path() / "s.jsonl").string();
+    for (const std::string& bad : {"--frames " + (out.path() / "no" / "f.raw").string(),
+                                   "--frames " + out.path().string(),
+                                   "--png " + (out.path() / "file" / "png").string(),
+                                   "--png " + (out.path() / "file").string()}) {
+        const auto result = runCommand(replay(bad + state + " </dev/null"));
+        EXPECT_EQ(result.status, 64) << bad;
+        EXPECT_EQ(result.out, "") << bad;
+        EXPECT_EQ(result.err.rfind("cellview-replay: cannot write ", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(out.path() / "s.jsonl")) << bad;
+    }
 }
 
 }  // namespace

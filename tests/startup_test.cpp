@@ -78,20 +78,34 @@ TEST(Startup, ShortExtendedMemoryEndsWithStatusOneInTextMode) {
     EXPECT_TRUE(enough.engine().start());
 }
 
+// What stands under a data file's name: nothing, a folder, or the first
+// `size` bytes of the good file.
+enum class Put { Nothing, Folder, Bytes };
+
 struct BadData {
     const char* name;
-    size_t size;  // 0: missing
+    Put put;
+    size_t size;
     const char* message;
 };
 
 TEST(Startup, DataFileFailuresStopWithTheirNumbers) {
     const BadData cases[] = {
-        {"block.gfx", 0, "Runtime error 002 at 0001:0010.\n"},
-        {"block.gfx", 163839, "Runtime error 100 at 0001:0014.\n"},
-        {"NORM.PAL", 0, "Runtime error 002 at 0001:0020.\n"},
-        {"NORM.PAL", 768, "Runtime error 100 at 0001:0024.\n"},
-        {"data.gfx", 0, "Runtime error 002 at 0001:0030.\n"},
-        {"data.gfx", 64000, "Runtime error 100 at 0001:0034.\n"},
+        {"block.gfx", Put::Nothing, 0, "Runtime error 002 at 0001:0010.\n"},
+        {"block.gfx", Put::Bytes, 0, "Runtime error 100 at 0001:0014.\n"},
+        {"block.gfx", Put::Bytes, 81920, "Runtime error 100 at 0001:0014.\n"},
+        {"block.gfx", Put::Bytes, 163839, "Runtime error 100 at 0001:0014.\n"},
+        {"block.gfx", Put::Folder, 0, "Runtime error 005 at 0001:0014.\n"},
+        {"NORM.PAL", Put::Nothing, 0, "Runtime error 002 at 0001:0020.\n"},
+        {"NORM.PAL", Put::Bytes, 0, "Runtime error 100 at 0001:0024.\n"},
+        {"NORM.PAL", Put::Bytes, 384, "Runtime error 100 at 0001:0024.\n"},
+        {"NORM.PAL", Put::Bytes, 768, "Runtime error 100 at 0001:0024.\n"},
+        {"NORM.PAL", Put::Folder, 0, "Runtime error 005 at 0001:0024.\n"},
+        {"data.gfx", Put::Nothing, 0, "Runtime error 002 at 0001:0030.\n"},
+        {"data.gfx", Put::Bytes, 0, "Runtime error 100 at 0001:0034.\n"},
+        {"data.gfx", Put::Bytes, 32000, "Runtime error 100 at 0001:0034.\n"},
+        {"data.gfx", Put::Bytes, 64000, "Runtime error 100 at 0001:0034.\n"},
+        {"data.gfx", Put::Folder, 0, "Runtime error 005 at 0001:0034.\n"},
     };
     const DataFiles& good = testing::defaultData();
     for (const BadData& c : cases) {
@@ -100,7 +114,8 @@ TEST(Startup, DataFileFailuresStopWithTheirNumbers) {
         folder.write("NORM.PAL", good.palette);
         folder.write("data.gfx", good.background);
         std::filesystem::remove(folder.path() / c.name);
-        if (c.size != 0) {
+        if (c.put == Put::Folder) std::filesystem::create_directory(folder.path() / c.name);
+        if (c.put == Put::Bytes) {
             const std::vector<uint8_t>& bytes = std::string(c.name) == "block.gfx" ? good.texturePages
                                                 : std::string(c.name) == "NORM.PAL" ? good.palette
                                                                                      : good.background;

@@ -50,5 +50,23 @@ TEST(ViewerOptions, AGoodCommandLineGetsAsFarAsTheDisplay) {
     EXPECT_TRUE(result.status == 69 || result.status == 2) << result.status << " " << result.err;
 }
 
+// A display that is not there, named: one line, status 69, before any output
+// or recording is made. (The display library leaks when it fails to connect,
+// in code that is not ours; sanitizer builds must not count that.)
+TEST(ViewerOptions, NoDisplayIsOneLineAndStatus69WithNothingWritten) {
+    testing::ScratchFolder out;
+    const auto result =
+        runCommand("env -u WAYLAND_DISPLAY DISPLAY=:65000 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 " +
+                   std::string(CELLVIEW_VIEWER) +
+                   " --data " + testing::defaultDataFolder().string() + " --record " +
+                   (out.path() / "r.txt").string() + " --state " + (out.path() / "s.jsonl").string() +
+                   " --frames " + (out.path() / "f.raw").string());
+    EXPECT_EQ(result.status, 69);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("cellview: no display to open a window on", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
 }  // namespace
 }  // namespace cellview

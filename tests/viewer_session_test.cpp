@@ -20,6 +20,10 @@
 #include "platform/backends/replay_script.h"
 #include "support/test_support.h"
 
+#ifdef CELLVIEW_TEST_X11
+#include <X11/Xlib.h>
+#endif
+
 extern char** environ;
 
 namespace cellview {
@@ -124,15 +128,20 @@ protected:
         ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
     }
 
-    // Runs the viewer in `scratch_` with `arguments`, sends `input` through
-    // xdotool once its window shows (empty: none), and returns its status.
-    int runViewer(const std::vector<std::string>& arguments, const std::string& input) {
+    // Starts the viewer in `scratch_` with `arguments`.
+    std::optional<Child> startViewer(const std::vector<std::string>& arguments) {
         std::vector<std::string> args{CELLVIEW_VIEWER};
         args.insert(args.end(), arguments.begin(), arguments.end());
         // In sanitizer builds the display libraries behind SDL leak at exit,
         // in code that is not ours; the engine's own tests check for leaks.
-        auto viewer = Child::spawn(args, {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"},
-                                   scratch_.path() / "out", scratch_.path() / "err");
+        return Child::spawn(args, {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"},
+                            scratch_.path() / "out", scratch_.path() / "err");
+    }
+
+    // Runs the viewer with `arguments`, sends `input` through xdotool once
+    // its window shows (empty: none), and returns its status.
+    int runViewer(const std::vector<std::string>& arguments, const std::string& input) {
+        auto viewer = startViewer(arguments);
         if (!viewer) return -1;
         if (!input.empty()) {
             const std::string x = "DISPLAY=" + display_ + " ";
@@ -212,9 +221,106 @@ TEST_F(ViewerSession, ARunThatCannotStartLeavesAHeaderOnlyRecording) {
     EXPECT_EQ(replay.out, "Not enough XMS..\n");
 
     ScratchFolder empty;
-    ASSERT_EQ(runViewer({"--data", empty.path().string(), "--record", path("missing.txt")}, ""), 2);
+    ASSERT_EQ(runViewer({"--data", empty.path().string(), "--record", path("missing.txt"), "--state",
+                         path("missing.jsonl"), "--frames", path("missing.raw")},
+                        ""),
+              2);
     EXPECT_NE(readTextFile(scratch_.path() / "missing.txt").find("# data block.gfx unreadable"), std::string::npos);
+    // The frames and the state are made only once the engine has started.
+    EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "missing.jsonl"));
+    EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "missing.raw"));
 }
+
+TEST_F(ViewerSession, AnOutputThatCannotBeWrittenIsOneLineAndStatus64) {
+    ASSERT_EQ(runViewer({"--data", data_, "--record", path("r.txt"), "--state", path("no/such/s.jsonl")}, ""), 64);
+    const std::string err = readTextFile(scratch_.path() / "err");
+    EXPECT_EQ(err.rfind("cellview: cannot write ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "r.txt"));
+}
+
+// With no mouse events at all the run plays on: the pointer stands where the
+// first pointer update put it, and the recording holds no motion.
+TEST_F(ViewerSession, WithoutMouseInputThePointerStandsStill) {
+    ASSERT_EQ(runViewer({"--data", data_, "--record", path("keys.txt"), "--state", path("keys.jsonl")},
+                        "keydown w sleep 0.3 keyup w sleep 0.2 key Escape"),
+              0)
+        << readTextFile(scratch_.path() / "err");
+    ReplayScript script;
+    ASSERT_FALSE(parseReplayScript(readTextFile(scratch_.path() / "keys.txt"), script).has_value());
+    EXPECT_TRUE(anyFrame(script, [](const ScriptFrame& f) { return f.keys[17] != 0; }));
+    EXPECT_FALSE(anyFrame(script, [](const ScriptFrame& f) { return f.dx != 0 || f.dy != 0 || f.buttons != 0; }));
+    const std::string states = readTextFile(scratch_.path() / "keys.jsonl");
+    const auto lines = std::count(states.begin(), states.end(), '\n');
+    size_t still = 0;
+    for (size_t at = 0; (at = states.find("\"pointerX\":80,\"pointerY\":0,", at)) != std::string::npos; ++at) ++still;
+    EXPECT_GT(lines, 5);
+    EXPECT_EQ(static_cast<long>(still), lines);
+}
+
+#ifdef CELLVIEW_TEST_X11
+// Asks the first window that shows on the display to close, the way a
+// window manager passes on the user's close (WM_DELETE_WINDOW).
+class WindowCloser {
+public:
+    explicit WindowCloser(const std::string& display) : x_(XOpenDisplay(display.c_str())) {
+        if (!x_) return;
+        // A window that is gone by the time the request reaches it is no fault of the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        XSelectInput(x_, DefaultRootWindow(x_), SubstructureNotifyMask);
+        XSync(x_, False);
+    }
+    ~WindowCloser() {
+        if (x_) XCloseDisplay(x_);
+    }
+    WindowCloser(const WindowCloser&) = delete;
+    WindowCloser& operator=(const WindowCloser&) = delete;
+
+    // False when no window showed within `limit`.
+    bool closeTheFirstWindowShown(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (x_ && std::chrono::steady_clock::now() < end) {
+            if (!XPending(x_)) {
+                pollfd p{ConnectionNumber(x_), POLLIN, 0};
+                poll(&p, 1, 20);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(x_, &event);
+            if (event.type != MapNotify || event.xmap.override_redirect) continue;
+            XEvent close{};
+            close.xclient.type = ClientMessage;
+            close.xclient.window = event.xmap.window;
+            close.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+            close.xclient.format = 32;
+            close.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+            close.xclient.data.l[1] = CurrentTime;
+            XSendEvent(x_, event.xmap.window, False, NoEventMask, &close);
+            XSync(x_, False);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    Display* x_;
+};
+
+// The window shows at the switch to graphics, before the data files are
+// read; closed at once, the run still starts, ends at its first frame as
+// after Escape, and leaves nothing on either output stream.
+TEST_F(ViewerSession, AWindowClosedAsItShowsEndsTheRunWithStatusZero) {
+    WindowCloser closer(display_);  // watching before the viewer starts, so that no window is missed
+    auto viewer = startViewer({"--data", data_, "--state", path("closed.jsonl")});
+    ASSERT_TRUE(viewer.has_value());
+    ASSERT_TRUE(closer.closeTheFirstWindowShown(std::chrono::seconds(20)));
+    EXPECT_EQ(viewer->wait(std::chrono::seconds(30)), 0);
+    EXPECT_EQ(readTextFile(scratch_.path() / "out"), "");
+    EXPECT_EQ(readTextFile(scratch_.path() / "err"), "");
+    const std::string states = readTextFile(scratch_.path() / "closed.jsonl");
+    EXPECT_GE(std::count(states.begin(), states.end(), '\n'), 1);
+}
+#endif
 
 }  // namespace
 }  // namespace cellview

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,5 +57,12 @@ struct CommandResult {
 // Runs a shell command line, capturing both output streams.
 CommandResult runCommand(const std::string& commandLine);
 std::string readTextFile(const std::filesystem::path& path);
+
+// Runs `body` in a forked child and returns the status it exits with. Root
+// reads files whatever their permissions say, so a child of root first gives
+// up its rights (to user and group 65534); nothing when that fails.
+std::optional<int> runUnprivileged(const std::function<int()>& body);
+// runCommand in such a child.
+std::optional<CommandResult> runCommandUnprivileged(const std::string& commandLine);
 
 }  // namespace cellview::testing

@@ -8,11 +8,14 @@
 // "Not enough XMS..", the run-time error number when a data file fails), 64
 // for a bad command line or an output that cannot be opened, or 69 with one
 // line on standard error when no window can be opened.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "common/output_files.h"
 #include "driver/engine.h"
 #include "driver/state_report.h"
 #include "platform/backends/sdl_host.h"
@@ -44,20 +47,35 @@ struct RunOutputs {
         if (frames) std::fclose(frames);
     }
 
-    bool open(const ViewerOptions& o, std::string& error) {
+    // Checks the files and starts the recording, which a run that cannot
+    // start still leaves: replayed, it ends the same way.
+    bool prepare(const ViewerOptions& o, std::string& error) {
+        for (const std::string* file : {&o.frames, &o.state}) {
+            if (file->empty()) continue;
+            const std::string why = outputFileProblem(*file);
+            if (!why.empty()) {
+                error = "cannot write " + *file + " (" + why + ")";
+                return false;
+            }
+        }
         if (!o.record.empty()) {
             const RecordingHeader header{CELLVIEW_VERSION, digestDataFiles(o.data), o.xmsKiB};
             recorder = SessionRecorder::create(o.record, formatRecordingHeader(header), error);
             if (!recorder) return false;
         }
+        return true;
+    }
+
+    // The frames and the state, made only once the engine has started.
+    bool openFiles(const ViewerOptions& o, std::string& error) {
         if (!o.frames.empty() && !(frames = std::fopen(o.frames.c_str(), "ab"))) {
-            error = "cannot open " + o.frames;
+            error = "cannot write " + o.frames + " (" + std::strerror(errno) + ")";
             return false;
         }
         if (!o.state.empty()) {
             state.open(o.state, std::ios::binary | std::ios::trunc);
             if (!state) {
-                error = "cannot open " + o.state;
+                error = "cannot write " + o.state;
                 return false;
             }
         }
@@ -90,7 +108,7 @@ int run(const ViewerOptions& o) {
         return kNoDisplayStatus;
     }
     RunOutputs outputs;
-    if (!outputs.open(o, error)) {
+    if (!outputs.prepare(o, error)) {
         std::fprintf(stderr, "cellview: %s\n", error.c_str());
         return kUsageError;
     }
@@ -108,24 +126,26 @@ int run(const ViewerOptions& o) {
     ScreenshotNamer namer(".");
     host->input().onScreenshot(
         [&namer](const VideoMemory& screen, const ColourTable& colours) { saveScreenshot(namer, screen, colours); });
-    if (outputs.frames) {
-        host->display().onFramePresented([&outputs](const VideoMemory& screen, const ColourTable&) {
-            if (std::fwrite(screen.data(), 1, screen.size(), outputs.frames) != screen.size()) outputs.failed = true;
-        });
-    }
+    host->display().onFramePresented([&outputs](const VideoMemory& screen, const ColourTable&) {
+        if (outputs.frames && std::fwrite(screen.data(), 1, screen.size(), outputs.frames) != screen.size())
+            outputs.failed = true;
+    });
 
     EngineOptions engineOptions;
     engineOptions.dataFolder = o.data;
     auto engine = std::make_unique<Engine>(
         EngineBackends{xms, *clock, host->mouse(), host->display(), console, ipx, host->input()}, engineOptions);
+    bool filesOpened = true;
     if (engine->start()) {
-        for (int64_t frame = 0;; ++frame) {
+        filesOpened = outputs.openFiles(o, error);
+        if (!filesOpened) std::fprintf(stderr, "cellview: %s\n", error.c_str());
+        for (int64_t frame = 0; filesOpened; ++frame) {
             const bool running = engine->runFrame();
             if (outputs.state.is_open()) outputs.state << stateLine(engine->state(), frame) << '\n';
             if (!running) break;
         }
     }
-    const int status = engine->exitStatus();
+    const int status = filesOpened ? engine->exitStatus() : kUsageError;
     // The engine goes first: its clock and input report to the recorder.
     engine.reset();
     host->input().recordInto(nullptr);

@@ -67,8 +67,10 @@ std::optional<std::string> parseLine(std::string_view text, ScriptLine& line) {
 }  // namespace
 
 uint64_t ReplayScript::frameCount() const {
+    // Counts as large as the field allows add up to at most the largest
+    // count: a run that long never ends, and must not wrap round to a short one.
     uint64_t n = 0;
-    for (const ScriptLine& line : lines) n += line.count;
+    for (const ScriptLine& line : lines) n = line.count > UINT64_MAX - n ? UINT64_MAX : n + line.count;
     return n;
 }
 

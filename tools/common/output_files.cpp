@@ -1,0 +1,52 @@
+// Checking output paths without writing anything.
+#include "common/output_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace cellview {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path folderOf(const fs::path& path) {
+    const fs::path parent = path.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+// A folder new entries can be made in; empty when so.
+std::string writableFolderProblem(const fs::path& folder) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (!fs::exists(status)) return folder.string() + ": no such folder";
+    if (!fs::is_directory(status)) return folder.string() + ": not a folder";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return folder.string() + ": " + std::strerror(errno);
+    return {};
+}
+
+}  // namespace
+
+std::string outputFileProblem(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return writableFolderProblem(folderOf(path));
+    if (fs::is_directory(status)) return "is a folder";
+    if (::access(path.c_str(), W_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+std::string outputFolderProblem(const fs::path& path) {
+    // The nearest part of the path that is there decides.
+    fs::path existing = path;
+    std::error_code ec;
+    while (!fs::exists(existing, ec)) {
+        const fs::path up = folderOf(existing);
+        if (up == existing) break;
+        existing = up;
+    }
+    return writableFolderProblem(existing);
+}
+
+}  // namespace cellview
