@@ -38,7 +38,7 @@ RuntimeError errorAt(uint16_t code, uint16_t sites, uint16_t site) {
 }
 
 // One data file opened for reading only: the program never writes, and a
-// read-only file must load (the original's read-write open refused it).
+// read-only file must load (a read-write open would refuse it).
 class RecordFile {
 public:
     RecordFile(const std::filesystem::path& path, uint16_t sites) : sites_(sites) {

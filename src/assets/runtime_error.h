@@ -1,4 +1,4 @@
-// Run-time errors: the numbered stops of the original run-time system, with
+// Run-time errors: the numbered stops of the 16-bit run-time system, with
 // the fixed program location each call site reports.
 #pragma once
 

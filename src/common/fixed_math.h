@@ -1,7 +1,7 @@
 // The engine's bit-exact arithmetic: 16-bit and 32-bit wrapping, 16.16 fixed
 // point, truncating division and Round with ties to even.
 //
-// Every pass computes in the widths the original 16/32-bit program used, so the
+// Every pass computes in the widths of a 16/32-bit program, so the
 // helpers here are the only places where a width changes. They never rely on
 // signed overflow: wrapping goes through unsigned arithmetic, which C++ defines
 // modulo 2^n, and C++20 defines the conversion back to signed the same way.

@@ -162,8 +162,8 @@ void Engine::movePointer(PassContext& ctx) {
     drawIcon(ctx, image, s.pointer.pointerX, s.pointer.pointerY, ignoredPick);
 }
 
-// The original printed 1080 / frameMs (18.2 Hz ticks times 60 over the wrong
-// base); this prints the true rate. A frame read as 0 ms has no rate of its
+// 1080 / frameMs (18.2 Hz ticks times 60, over the wrong base) would overstate
+// the rate by 8 %; this prints the true rate. A frame read as 0 ms has no rate of its
 // own: it is counted into the next frame that reads a millisecond, and the
 // figure shown meanwhile stays the last one.
 void Engine::writeFrameRate() {

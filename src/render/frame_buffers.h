@@ -13,7 +13,7 @@ inline constexpr int kScreenHeight = 200;
 inline constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
 
 // 320 x 200 palette indices, row-major, plus one byte that is never shown
-// (the records the original read were 64001 bytes long).
+// (data.gfx holds one record of this size).
 struct alignas(64) ScreenBuffer {
     std::array<uint8_t, kScreenBytes + 1> pixels{};
     uint8_t& at(int x, int y) { return pixels[static_cast<size_t>(y * kScreenWidth + x)]; }

@@ -16,7 +16,7 @@ inline constexpr int kShadeDivisor = 84;
 inline constexpr int kDeltaColumns = 65;  // lightDelta / light factor -32..+32
 
 struct LightingTables {
-    // Entry at level * 256 + colour; the extra byte matches the original size.
+    // Entry at level * 256 + colour; one byte more, as the table has always been sized.
     alignas(64) std::array<uint8_t, kLightLevels * 256 + 1> shadeTable{};
     alignas(64) std::array<uint8_t, kLightLevels * 256 + 1> brightShadeTable{};
     // Row = colour, column = lightDelta + 32: the colour moved by lightDelta

@@ -44,8 +44,8 @@ constexpr KeyName kKeys[] = {
     {"Numpad0", plain(0x52)},       {"NumpadDecimal", plain(0x53)}, {"IntlBackslash", plain(0x56)},
     {"F11", plain(0x57)},           {"F12", plain(0x58)},           {"IntlRo", plain(0x73)},
     {"IntlYen", plain(0x7D)},
-    // The keys added beside the original layout share codes with older
-    // keys and tell themselves apart by the prefix.
+    // The keys added to the PC keyboard later share codes with older keys
+    // and tell themselves apart by the prefix.
     {"NumpadEnter", extended(0x1C)}, {"ControlRight", extended(0x1D)}, {"NumpadDivide", extended(0x35)},
     {"AltRight", extended(0x38)},   {"Home", extended(0x47)},       {"ArrowUp", extended(0x48)},
     {"PageUp", extended(0x49)},     {"ArrowLeft", extended(0x4B)},  {"ArrowRight", extended(0x4D)},
