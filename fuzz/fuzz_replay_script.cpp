@@ -1,0 +1,25 @@
+// Fuzz target: the input is replay-script text; every line it accepts must read back the same once written.
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/backends/replay_script.h"
+
+namespace {
+
+bool sameFrame(const cellview::ScriptFrame& a, const cellview::ScriptFrame& b) {
+    return a.ms == b.ms && a.dx == b.dx && a.dy == b.dy && a.buttons == b.buttons && a.keys == b.keys;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    cellview::ReplayScript script;
+    if (cellview::parseReplayScript(std::string_view(reinterpret_cast<const char*>(data), size), script)) return 0;
+    for (const cellview::ScriptLine& line : script.lines) {
+        cellview::ReplayScript again;
+        if (cellview::parseReplayScript(cellview::formatScriptFrame(line.frame), again) || again.lines.size() != 1 ||
+            !sameFrame(again.lines[0].frame, line.frame))
+            std::abort();
+    }
+    return 0;
+}
