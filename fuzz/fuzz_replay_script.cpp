@@ -1,4 +1,5 @@
-// Fuzz target: the input is replay-script text; every line it accepts must read back the same once written.
+// Fuzz target: the input is replay-script text; every line it accepts must read back the same once written,
+// and the script must count at least as many frames as any of its lines stands for.
 #include <cstdlib>
 #include <string_view>
 
@@ -15,7 +16,9 @@ bool sameFrame(const cellview::ScriptFrame& a, const cellview::ScriptFrame& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cellview::ReplayScript script;
     if (cellview::parseReplayScript(std::string_view(reinterpret_cast<const char*>(data), size), script)) return 0;
+    const uint64_t frames = script.frameCount();
     for (const cellview::ScriptLine& line : script.lines) {
+        if (frames < line.count) std::abort();
         cellview::ReplayScript again;
         if (cellview::parseReplayScript(cellview::formatScriptFrame(line.frame), again) || again.lines.size() != 1 ||
             !sameFrame(again.lines[0].frame, line.frame))
