@@ -67,8 +67,10 @@ std::optional<std::string> parseLine(std::string_view text, ScriptLine& line) {
 }  // namespace
 
 uint64_t ReplayScript::frameCount() const {
+    // Repeat counts go up to the largest 64-bit number; a sum that wrapped
+    // would end a practically endless script after a few frames.
     uint64_t n = 0;
-    for (const ScriptLine& line : lines) n += line.count;
+    for (const ScriptLine& line : lines) n = line.count > UINT64_MAX - n ? UINT64_MAX : n + line.count;
     return n;
 }
 
