@@ -1,9 +1,11 @@
-// Fuzz target: the input is replay-script text; every line it accepts must read back the same once written,
-// and the script must count at least as many frames as any of its lines stands for.
+// Fuzz target: the input is replay-script text, read by the script parser and the recording-header reader.
+// Every line the parser accepts must read back the same once written, and the script must count at least as
+// many frames as any of its lines stands for.
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/backends/replay_script.h"
+#include "platform/backends/session_header.h"
 
 namespace {
 
@@ -14,8 +16,10 @@ bool sameFrame(const cellview::ScriptFrame& a, const cellview::ScriptFrame& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    cellview::recordedDataDigests(text);
     cellview::ReplayScript script;
-    if (cellview::parseReplayScript(std::string_view(reinterpret_cast<const char*>(data), size), script)) return 0;
+    if (cellview::parseReplayScript(text, script)) return 0;
     const uint64_t frames = script.frameCount();
     for (const cellview::ScriptLine& line : script.lines) {
         if (frames < line.count) std::abort();
