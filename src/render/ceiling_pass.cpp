@@ -65,6 +65,7 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
     const auto farShiftU = static_cast<uint32_t>(toFixed(scroll.farX));
     const auto farShiftV = static_cast<uint32_t>(toFixed(scroll.farY));
     // Unlike the floor, the ceiling also covers the row at the limit.
+    ColumnRange range;
     for (int i = kViewRowOffsets; i >= 1 && i >= lowestLimit; --i) {
         const auto depth = static_cast<int16_t>(kCeilingScale / i);
         const auto halfWidth = static_cast<int16_t>(kCeilingHalfWidth / i);
@@ -79,7 +80,7 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
         // compiler can take several columns at once; then the visible ones.
         alignas(16) uint32_t farAt[kViewLastColumn + 1];
         alignas(16) uint32_t nearAt[kViewLastColumn + 1];
-        const ColumnRange range = columnsShowing([&](int k) { return i >= limit[k]; });
+        range = columnsShowing([&](int k) { return i >= limit[k]; }, range);
         walkColumns(walk, range, [&](int k, uint32_t u, uint32_t v) {
             const uint32_t farU = u - farShiftU;
             const uint32_t farV = v - farShiftV;

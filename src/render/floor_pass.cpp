@@ -45,6 +45,7 @@ void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick
     const bool picking = view.leftButton && pickRow >= kFirstPickRow && pickRow <= kViewRowOffsets &&
                          view.pointerX >= kViewFirstColumn && view.pointerX <= kViewLastColumn;
     const uint8_t* page = r.floorPage.data();
+    ColumnRange range;
     for (int i = kViewRowOffsets; i > lowestLimit; --i) {
         const auto depth = static_cast<int16_t>(kFloorScale / i);
         const auto halfWidth = static_cast<int16_t>(kFloorHalfWidth / i);
@@ -58,7 +59,7 @@ void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick
         // First the texel positions of the whole row, branch-free so the
         // compiler can take several columns at once; then the visible ones.
         alignas(16) uint32_t texelAt[kViewLastColumn + 1];
-        const ColumnRange range = columnsShowing([&](int k) { return i > limit[k]; });
+        range = columnsShowing([&](int k) { return i > limit[k]; }, range);
         walkColumns(walk, range, [&](int k, uint32_t u, uint32_t v) {
             texelAt[k] = ((u >> 17) & 127) | ((v >> 10) & (127 << 7));
         });

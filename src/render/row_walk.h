@@ -51,9 +51,13 @@ struct ColumnRange {
     int first = kViewFirstColumn;
     int last = kViewLastColumn;
 };
+// `within` is a range no narrower than the answer: the passes go from the
+// outermost row towards the horizon, where walls hide ever more columns, so
+// each row's range lies inside the one before and the scans add up to one
+// sweep of the window per frame.
 template <typename Shows>
-ColumnRange columnsShowing(Shows shows) {
-    ColumnRange range;
+ColumnRange columnsShowing(Shows shows, ColumnRange within = {}) {
+    ColumnRange range = within;
     while (range.first <= range.last && !shows(range.first)) ++range.first;
     while (range.last >= range.first && !shows(range.last)) --range.last;
     return range;

@@ -68,13 +68,14 @@ bool drawSpritesNearestFirst(PassContext& ctx, const SpriteList& list, int16_t& 
     if (!onePage(list, page)) return false;
     fetchTexturePage(ctx, page);
     Coverage coverage{};
+    // Each sprite writes and reads only its own columns, so one set serves all.
+    sprite::SpriteColumns columns;
     bool picked = false;
     for (int k = list.spriteCount - 1; k >= 0; --k) {
         const SpriteRecord& record = list.records[static_cast<size_t>(k)];
         if (sprite::depthKey(record) <= 0) continue;
         sprite::SpriteSpan span;
         if (!sprite::measureSprite(record, span)) continue;
-        sprite::SpriteColumns columns;
         sprite::measureColumns(ctx.resources, span, columns);
         // The farthest-first order reports the last sprite drawn under the
         // pointer, drawn over or not: here the first one found.

@@ -79,8 +79,12 @@ bool drawWallColumn(PassContext& ctx, int col, int16_t h, int u, double faceAngl
         const uint8_t* source = view.reliefEnabled
                                     ? cache->litColumn(u, cache->lightFactor(view.viewAngle, col, faceAngle), res)
                                     : cache->column(u);
-        for (int j = 0; j < rows; ++j, out += kScreenWidth, v = add32(v, dV))
-            *out = shadeRow[source[intPart(v) & kTexelMask]];
+        // v >= 0 here and only grows, so it can run unsigned.
+        auto texRow = static_cast<uint32_t>(v);
+        const auto step = static_cast<uint32_t>(dV);
+        uint8_t* const end = out + rows * kScreenWidth;
+#pragma GCC unroll 4
+        for (; out != end; out += kScreenWidth, texRow += step) *out = shadeRow[source[(texRow >> 16) & kTexelMask]];
         return hit;
     }
     const uint8_t* column = res.wallPage.data() + u;

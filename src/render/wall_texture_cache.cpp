@@ -48,19 +48,21 @@ void WallTextureCache::select(XmsBlockStore& store, int32_t n) {
 }
 
 const uint8_t* WallTextureCache::litColumn(int u, int factor, const RenderResources& resources) {
-    std::unique_ptr<TexturePage>& lit = selected_->lit[static_cast<size_t>(factor + 32)];
-    if (!lit) {
-        lit = std::make_unique<TexturePage>();
+    std::unique_ptr<LitPage>& lit = selected_->lit[static_cast<size_t>(factor + 32)];
+    if (!lit) lit = std::make_unique<LitPage>();
+    uint8_t* column = lit->texels.data() + u * kPageSide;
+    uint64_t& builtWord = lit->built[static_cast<size_t>(u >> 6)];
+    const uint64_t bit = uint64_t{1} << (u & 63);
+    if (!(builtWord & bit)) {
         const LightingTables& tables = resources.tables;
+        const uint8_t* upright = selected_->upright.data() + u * kPageSide;
         for (int v = 0; v < kPageSide; ++v) {
-            for (int x = 0; x < kPageSide; ++x) {
-                const size_t at = static_cast<size_t>(x * kPageSide + v);
-                const int delta = tables.reliefLight(resources.reliefMap.at(x, v), factor);
-                lit->texels[at] = tables.rampOffset(selected_->upright.texels[at], delta);
-            }
+            const int delta = tables.reliefLight(resources.reliefMap.at(u, v), factor);
+            column[v] = tables.rampOffset(upright[v], delta);
         }
+        builtWord |= bit;
     }
-    return lit->data() + u * kPageSide;
+    return column;
 }
 
 int WallTextureCache::lightFactor(double viewAngle, int col, double faceAngle) {

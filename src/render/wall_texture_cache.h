@@ -32,10 +32,17 @@ public:
     int lightFactor(double viewAngle, int col, double faceAngle);
 
 private:
+    // A page lit with one factor, column-major, built a column at a time as
+    // the walls ask for them: a turning view meets many factors, each on
+    // only a few columns.
+    struct LitPage {
+        TexturePage texels;
+        std::array<uint64_t, 2> built{};  // one bit per column
+    };
     struct Page {
         PageTag tag;
         TexturePage upright;  // column-major: texel (u, v) at u * 128 + v
-        std::array<std::unique_ptr<TexturePage>, 65> lit;  // by factor + 32, column-major
+        std::array<std::unique_ptr<LitPage>, 65> lit;  // by factor + 32
     };
 
     std::array<std::unique_ptr<Page>, 16> pages_;
