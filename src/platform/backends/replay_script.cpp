@@ -67,8 +67,8 @@ std::optional<std::string> parseLine(std::string_view text, ScriptLine& line) {
 }  // namespace
 
 uint64_t ReplayScript::frameCount() const {
-    // Counts as large as the field allows add up to at most the largest
-    // count: a run that long never ends, and must not wrap round to a short one.
+    // Repeat counts go up to the largest 64-bit number; a sum that wrapped
+    // would end a practically endless script after a few frames.
     uint64_t n = 0;
     for (const ScriptLine& line : lines) n = line.count > UINT64_MAX - n ? UINT64_MAX : n + line.count;
     return n;

@@ -34,6 +34,7 @@ struct ScriptError {
 
 struct ReplayScript {
     std::vector<ScriptLine> lines;
+    // The frames all lines stand for, stopping at the largest 64-bit number.
     uint64_t frameCount() const;
 };
 

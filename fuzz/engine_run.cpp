@@ -1,0 +1,128 @@
+// The fuzz harness: data folder, tour script and the two compared runs.
+#include "engine_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "assets/default_data.h"
+#include "common/fnv_hash.h"
+#include "platform/backends/headless_backend.h"
+
+namespace cellview::fuzz {
+
+namespace {
+
+// Every screen the run shows, with its colours, folded into one hash.
+class HashingDisplay final : public DisplayBackend {
+public:
+    void screenReady(const VideoMemory& screen, const ColourTable& colours) override {
+        hash = fnv1a(screen.data(), screen.size(), hash);
+        hash = fnv1a(colours.data(), colours.size(), hash);
+    }
+    uint64_t hash = kFnvOffset;
+};
+
+// The run-time error line of every short input is expected; keep it quiet.
+class SilentConsole final : public ConsoleSink {
+public:
+    void write(std::string_view) override {}
+};
+
+struct RunOutcome {
+    uint64_t screens = 0;
+    int exitStatus = 0;
+    bool operator==(const RunOutcome&) const = default;
+};
+
+// One object a cell and a half ahead of the start position and one parked
+// on the panel, so the sprite and icon passes have something to draw.
+void stageObjects(ObjectTable& objects) {
+    objects[0] = WorldObject{240, 144, 0, ObjectState::InWorld};
+    objects[1] = WorldObject{250, 40, 0, ObjectState::OnPanel};
+}
+
+RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames, bool prepared) {
+    HostXmsDriver xms;
+    EmulatedMouseDriver mouse;
+    ScriptedInput input(script, &mouse);
+    HashingDisplay display;
+    SilentConsole console;
+    NoIpxDriver ipx;
+    EngineOptions options;
+    options.dataFolder = folder;
+    options.preparedTextures = prepared;
+    Engine engine(EngineBackends{xms, input, mouse, display, console, ipx, input}, options);
+    if (engine.start()) {
+        stageObjects(engine.state().objects);
+        for (int frame = 0; frame < maxFrames && engine.runFrame(); ++frame) {
+        }
+    }
+    return RunOutcome{display.hash, engine.exitStatus()};
+}
+
+ReplayScript parseTour() {
+    // MS DX DY BUTTONS KEYS: walk and turn while the pointer moves onto the
+    // object, press on it, turn with the right button held and relief off,
+    // press on the floor with relief on (the drop lands a frame later) while
+    // stepping sideways.
+    static constexpr const char* kTour =
+        "16 64 90 0 17\n"
+        "16 0 42 0 16\n"
+        "16 0 0 1 17\n"
+        "16 40 0 2 18,49\n"
+        "40 0 0 1 30,48\n"
+        "40 0 0 1 32\n";
+    ReplayScript script;
+    if (parseReplayScript(kTour, script)) std::abort();
+    return script;
+}
+
+}  // namespace
+
+DataFolder::DataFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cellview-fuzz-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("cellview fuzz: mkdtemp");
+        std::abort();
+    }
+    path_ = pattern;
+    std::string error;
+    if (!writeDataFiles(generateDefaultData(), path_, error)) {
+        std::fprintf(stderr, "cellview fuzz: %s\n", error.c_str());
+        std::abort();
+    }
+}
+
+DataFolder::~DataFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void DataFolder::write(const char* name, const uint8_t* data, size_t size) const {
+    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out.flush()) {
+        std::fprintf(stderr, "cellview fuzz: cannot write %s\n", (path_ / name).c_str());
+        std::abort();
+    }
+}
+
+const ReplayScript& tourScript() {
+    static const ReplayScript tour = parseTour();
+    return tour;
+}
+
+void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames) {
+    const RunOutcome prepared = runOnce(folder, script, maxFrames, true);
+    const RunOutcome direct = runOnce(folder, script, maxFrames, false);
+    if (!(prepared == direct)) {
+        std::fprintf(stderr, "cellview fuzz: prepared and direct drawing differ (status %d/%d)\n",
+                     prepared.exitStatus, direct.exitStatus);
+        std::abort();
+    }
+}
+
+}  // namespace cellview::fuzz

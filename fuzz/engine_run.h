@@ -1,0 +1,40 @@
+// The fuzz targets' shared harness: a per-process data folder and short
+// headless engine runs over it, drawn both ways and compared.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/backends/replay_script.h"
+
+namespace cellview::fuzz {
+
+// A fresh folder under $TMPDIR holding the default data files, removed again
+// when the process ends normally. A target overwrites the one file it fuzzes.
+class DataFolder {
+public:
+    DataFolder();
+    ~DataFolder();
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    void write(const char* name, const uint8_t* data, size_t size) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// A few frames that walk, turn by keys and by the mouse, take up an object,
+// drop it, and switch the relief lighting, with one object standing ahead
+// and one parked on the panel, so every pass draws.
+const ReplayScript& tourScript();
+
+// Starts the engine on `folder` and runs at most `maxFrames` frames of
+// `script`, once from prepared pages and once straight from the tables;
+// aborts when the two runs show different screens or colours, which they
+// never may. A start-up that stops (a short data file) is a normal outcome.
+void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames);
+
+}  // namespace cellview::fuzz

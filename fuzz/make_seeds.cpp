@@ -1,0 +1,22 @@
+// Writes the full-size seeds that are too big to keep with the sources: the default block.gfx and data.gfx.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "assets/default_data.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
+        return 64;
+    }
+    const std::filesystem::path corpus = argv[1];
+    const cellview::DataFiles data = cellview::generateDefaultData();
+    std::string error;
+    if (!cellview::writeFileAtomically(corpus / "texture_pages" / "default", data.texturePages, error) ||
+        !cellview::writeFileAtomically(corpus / "background" / "default", data.background, error)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+        return 1;
+    }
+    return 0;
+}
