@@ -75,7 +75,7 @@ std::vector<Scene> objectScalingScenes() {
                                                {101, 0x203fca1b6fcf31daull}};
     for (const auto& [count, hash] : counts) {
         scenes.push_back({"objects-" + std::to_string(count), "objects ahead", kStanding,
-                          [count](Engine& e) { objectsInView(e, count); }, hash});
+                          [n = count](Engine& e) { objectsInView(e, n); }, hash});
     }
     return scenes;
 }
