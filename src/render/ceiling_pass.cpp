@@ -92,8 +92,12 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
             const uint8_t* farShares = sky->farShares();
             const uint8_t* nearShares = sky->nearShares();
             if (i >= highestLimit) {  // no wall reaches this row: no test per pixel
-                for (int k = range.first; k <= range.last; ++k)
-                    row[k] = colours[farShares[farAt[k]] | (nearShares[nearAt[k]] << 4)];
+                const uint32_t* farIt = farAt + range.first;
+                const uint32_t* nearIt = nearAt + range.first;
+                uint8_t* out = row + range.first;
+                uint8_t* const end = row + range.last + 1;
+#pragma GCC unroll 4
+                for (; out < end; ++out, ++farIt, ++nearIt) *out = colours[farShares[*farIt] | (nearShares[*nearIt] << 4)];
             } else {
                 for (int k = range.first; k <= range.last; ++k)
                     if (i >= limit[k]) row[k] = colours[farShares[farAt[k]] | (nearShares[nearAt[k]] << 4)];

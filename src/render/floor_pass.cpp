@@ -64,7 +64,11 @@ void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick
             texelAt[k] = ((u >> 17) & 127) | ((v >> 10) & (127 << 7));
         });
         if (i > highestLimit) {  // no wall reaches this row: no test per pixel
-            for (int k = range.first; k <= range.last; ++k) row[k] = shade[page[texelAt[k]]];
+            const uint32_t* texel = texelAt + range.first;
+            uint8_t* out = row + range.first;
+            uint8_t* const end = row + range.last + 1;
+#pragma GCC unroll 4
+            for (; out < end; ++out, ++texel) *out = shade[page[*texel]];
         } else {
             for (int k = range.first; k <= range.last; ++k)
                 if (i > limit[k]) row[k] = shade[page[texelAt[k]]];
