@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/fixed_math.h"
+#include "common/wide_loops.h"
 #include "platform/texture_store.h"
 #include "render/page_fetch.h"
 #include "render/floor_pass.h"
@@ -45,6 +46,25 @@ inline uint32_t nearTexelIndex(uint32_t u, uint32_t v) {
     return (nearCoordinate(u) & 127) | ((nearCoordinate(v) & 127) << 7);
 }
 
+// Both layers' texel indices for the columns of `range`; the walk steps
+// before each column.
+CELLVIEW_WIDE_LOOP void skyTexelPositions(const RowWalk& walk, ColumnRange range, uint32_t farShiftU,
+                                          uint32_t farShiftV, uint32_t* farAt, uint32_t* nearAt) {
+    const RowWalk start = walkAt(walk, range.first - 1);
+    auto u = static_cast<uint32_t>(start.u);
+    auto v = static_cast<uint32_t>(start.v);
+    const auto du = static_cast<uint32_t>(walk.du);
+    const auto dv = static_cast<uint32_t>(walk.dv);
+    for (int k = range.first; k <= range.last; ++k) {
+        u += du;
+        v += dv;
+        const uint32_t farU = u - farShiftU;
+        const uint32_t farV = v - farShiftV;
+        farAt[k] = ((farU >> 16) & 127) | ((farV >> 9) & (127 << 7));
+        nearAt[k] = nearTexelIndex(u, v);
+    }
+}
+
 }  // namespace
 
 void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
@@ -81,12 +101,7 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
         alignas(16) uint32_t farAt[kViewLastColumn + 1];
         alignas(16) uint32_t nearAt[kViewLastColumn + 1];
         range = columnsShowing([&](int k) { return i >= limit[k]; }, range);
-        walkColumns(walk, range, [&](int k, uint32_t u, uint32_t v) {
-            const uint32_t farU = u - farShiftU;
-            const uint32_t farV = v - farShiftV;
-            farAt[k] = ((farU >> 16) & 127) | ((farV >> 9) & (127 << 7));
-            nearAt[k] = nearTexelIndex(u, v);
-        });
+        skyTexelPositions(walk, range, farShiftU, farShiftV, farAt, nearAt);
         if (sky) {
             const uint8_t* colours = sky->colours(i);
             const uint8_t* farShares = sky->farShares();

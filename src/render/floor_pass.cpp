@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/fixed_math.h"
+#include "common/wide_loops.h"
 #include "platform/texture_store.h"
 #include "render/page_fetch.h"
 #include "render/row_walk.h"
@@ -23,6 +24,22 @@ constexpr int kPickRowsBelowPointer = 6;
 FloorPick floorPointAt(const FrameView& view, const RowWalk& walk) {
     return FloorPick{add16(mul16(kWorldUnitsPerCell, view.cellX), divTrunc16(walk.ui(), 4)),
                      add16(mul16(kWorldUnitsPerCell, view.cellY), divTrunc16(walk.vi(), 4))};
+}
+
+// One floor texel covers 2 view units, so a page spans exactly one cell:
+// the texel is (ui >> 1) and 127, (vi >> 1) and 127, that is bits 17..23 of
+// u and of v. The walk steps before each column.
+CELLVIEW_WIDE_LOOP void floorTexelPositions(const RowWalk& walk, ColumnRange range, uint32_t* texelAt) {
+    const RowWalk start = walkAt(walk, range.first - 1);
+    auto u = static_cast<uint32_t>(start.u);
+    auto v = static_cast<uint32_t>(start.v);
+    const auto du = static_cast<uint32_t>(walk.du);
+    const auto dv = static_cast<uint32_t>(walk.dv);
+    for (int k = range.first; k <= range.last; ++k) {
+        u += du;
+        v += dv;
+        texelAt[k] = ((u >> 17) & 127) | ((v >> 10) & (127 << 7));
+    }
 }
 
 }  // namespace
@@ -53,16 +70,11 @@ void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick
         if (picking && i == pickRow && i > limit[view.pointerX]) pick = floorPointAt(view, walkAt(walk, view.pointerX));
         const uint8_t* shade = &r.tables.shadeTable[static_cast<size_t>(i) * 256];
         uint8_t* row = &r.backBuffer.at(0, kViewCentreRow + i);
-        // One floor texel covers 2 view units, so a page spans exactly one
-        // cell: the texel is (ui >> 1) and 127, (vi >> 1) and 127, that is
-        // bits 17..23 of u and of v.
         // First the texel positions of the whole row, branch-free so the
         // compiler can take several columns at once; then the visible ones.
         alignas(16) uint32_t texelAt[kViewLastColumn + 1];
         range = columnsShowing([&](int k) { return i > limit[k]; }, range);
-        walkColumns(walk, range, [&](int k, uint32_t u, uint32_t v) {
-            texelAt[k] = ((u >> 17) & 127) | ((v >> 10) & (127 << 7));
-        });
+        floorTexelPositions(walk, range, texelAt);
         if (i > highestLimit) {  // no wall reaches this row: no test per pixel
             const uint32_t* texel = texelAt + range.first;
             uint8_t* out = row + range.first;

@@ -71,21 +71,4 @@ constexpr RowWalk walkAt(RowWalk walk, int k) {
     return walk;
 }
 
-// Calls position(k, u, v) for the columns of `range` with the walk's 16.16
-// position at each (as unsigned bit patterns), stepping before each column.
-// Branch-free, so the compiler can take several columns at once.
-template <typename Position>
-void walkColumns(const RowWalk& walk, ColumnRange range, Position position) {
-    const RowWalk start = walkAt(walk, range.first - 1);
-    auto u = static_cast<uint32_t>(start.u);
-    auto v = static_cast<uint32_t>(start.v);
-    const auto du = static_cast<uint32_t>(walk.du);
-    const auto dv = static_cast<uint32_t>(walk.dv);
-    for (int k = range.first; k <= range.last; ++k) {
-        u += du;
-        v += dv;
-        position(k, u, v);
-    }
-}
-
 }  // namespace cellview
