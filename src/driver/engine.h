@@ -73,7 +73,7 @@ struct FrameLoopState {
     bool reliefEnabled = true;
     // The frame-rate read-out: frames since the last reading that counted a
     // millisecond, and the text last shown.
-    int32_t framesSinceReadout = 0;
+    uint32_t framesSinceReadout = 0;  // unsigned, so an endless run of 0 ms frames only wraps
     std::string readout;
 };
 
