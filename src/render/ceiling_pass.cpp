@@ -50,17 +50,12 @@ inline uint32_t nearTexelIndex(uint32_t u, uint32_t v) {
 // before each column.
 CELLVIEW_WIDE_LOOP void skyTexelPositions(const RowWalk& walk, ColumnRange range, uint32_t farShiftU,
                                           uint32_t farShiftV, uint32_t* farAt, uint32_t* nearAt) {
-    const RowWalk start = walkAt(walk, range.first - 1);
-    auto u = static_cast<uint32_t>(start.u);
-    auto v = static_cast<uint32_t>(start.v);
-    const auto du = static_cast<uint32_t>(walk.du);
-    const auto dv = static_cast<uint32_t>(walk.dv);
+    RowWalk at = walkAt(walk, range.first - 1);
     for (int k = range.first; k <= range.last; ++k) {
-        u += du;
-        v += dv;
-        const uint32_t farU = u - farShiftU;
-        const uint32_t farV = v - farShiftV;
-        farAt[k] = ((farU >> 16) & 127) | ((farV >> 9) & (127 << 7));
+        at.step();
+        const auto u = static_cast<uint32_t>(at.u);
+        const auto v = static_cast<uint32_t>(at.v);
+        farAt[k] = (((u - farShiftU) >> 16) & 127) | (((v - farShiftV) >> 9) & (127 << 7));
         nearAt[k] = nearTexelIndex(u, v);
     }
 }

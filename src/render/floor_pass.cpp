@@ -30,14 +30,11 @@ FloorPick floorPointAt(const FrameView& view, const RowWalk& walk) {
 // the texel is (ui >> 1) and 127, (vi >> 1) and 127, that is bits 17..23 of
 // u and of v. The walk steps before each column.
 CELLVIEW_WIDE_LOOP void floorTexelPositions(const RowWalk& walk, ColumnRange range, uint32_t* texelAt) {
-    const RowWalk start = walkAt(walk, range.first - 1);
-    auto u = static_cast<uint32_t>(start.u);
-    auto v = static_cast<uint32_t>(start.v);
-    const auto du = static_cast<uint32_t>(walk.du);
-    const auto dv = static_cast<uint32_t>(walk.dv);
+    RowWalk at = walkAt(walk, range.first - 1);
     for (int k = range.first; k <= range.last; ++k) {
-        u += du;
-        v += dv;
+        at.step();
+        const auto u = static_cast<uint32_t>(at.u);
+        const auto v = static_cast<uint32_t>(at.v);
         texelAt[k] = ((u >> 17) & 127) | ((v >> 10) & (127 << 7));
     }
 }
