@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <unistd.h>
 
 namespace cellview {
@@ -47,6 +48,49 @@ std::string outputFolderProblem(const fs::path& path) {
         existing = up;
     }
     return writableFolderProblem(existing);
+}
+
+FrameAndStateFiles::FrameAndStateFiles(std::string framesPath, std::string statePath)
+    : framesPath_(std::move(framesPath)), statePath_(std::move(statePath)) {}
+
+FrameAndStateFiles::~FrameAndStateFiles() { close(); }
+
+std::string FrameAndStateFiles::problem() const {
+    for (const std::string* path : {&framesPath_, &statePath_}) {
+        if (path->empty()) continue;
+        if (const std::string why = outputFileProblem(*path); !why.empty())
+            return "cannot write " + *path + " (" + why + ")";
+    }
+    return {};
+}
+
+bool FrameAndStateFiles::open(std::string& error) {
+    if (!framesPath_.empty() && !(frames_ = std::fopen(framesPath_.c_str(), "ab"))) {
+        error = "cannot write " + framesPath_ + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    if (!statePath_.empty()) {
+        state_.open(statePath_, std::ios::binary | std::ios::trunc);
+        if (!state_) {
+            error = "cannot write " + statePath_;
+            return false;
+        }
+    }
+    return true;
+}
+
+void FrameAndStateFiles::writeFrame(const uint8_t* bytes, size_t size) {
+    if (frames_ && std::fwrite(bytes, 1, size, frames_) != size) failed_ = true;
+}
+
+bool FrameAndStateFiles::close() {
+    if (frames_ && std::fclose(frames_) != 0) failed_ = true;
+    frames_ = nullptr;
+    if (state_.is_open()) {
+        state_.close();
+        if (!state_) failed_ = true;
+    }
+    return !failed_;
 }
 
 }  // namespace cellview

@@ -1,9 +1,6 @@
 // cellview-replay: runs the engine's start-up and frame loop headless from a
 // script, writing the presented frames and the state after every frame.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -41,73 +38,43 @@ bool readScript(const std::string& name, std::string& text) {
     return read;
 }
 
-// The files a run writes: checked before it, made only once the engine has
-// started, so that a run that cannot start leaves none behind.
-struct Outputs {
-    std::FILE* frames = nullptr;
-    std::ofstream state;
-    bool failed = false;
-};
-
 // "cannot write PATH (why)" for the first output that cannot be written.
-std::string outputProblem(const Options& o) {
-    const auto problem = [](const std::string& path, const std::string& why) {
-        return why.empty() ? why : "cannot write " + path + " (" + why + ")";
-    };
-    std::string text;
-    if (!o.frames.empty()) text = problem(o.frames, cellview::outputFileProblem(o.frames));
-    if (text.empty() && !o.state.empty()) text = problem(o.state, cellview::outputFileProblem(o.state));
-    if (text.empty() && !o.png.empty()) text = problem(o.png, cellview::outputFolderProblem(o.png));
+std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& files) {
+    std::string text = files.problem();
+    if (text.empty() && !o.png.empty()) {
+        const std::string why = cellview::outputFolderProblem(o.png);
+        if (!why.empty()) text = "cannot write " + o.png + " (" + why + ")";
+    }
     return text;
 }
 
-bool openOutputs(const Options& o, Outputs& out, std::string& error) {
-    if (!o.frames.empty() && !(out.frames = std::fopen(o.frames.c_str(), "ab"))) {
-        error = o.frames + ": " + std::strerror(errno);
-        return false;
-    }
+// The outputs, made only once the engine has started, so that a run that
+// cannot start leaves none behind.
+bool openOutputs(const Options& o, cellview::FrameAndStateFiles& files, std::string& error) {
+    if (!files.open(error)) return false;
     if (!o.png.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.png, ec);
         if (ec) {
-            error = o.png + ": " + ec.message();
-            return false;
-        }
-    }
-    if (!o.state.empty()) {
-        out.state.open(o.state, std::ios::binary | std::ios::trunc);
-        if (!out.state) {
-            error = o.state + ": cannot be opened";
+            error = "cannot write " + o.png + " (" + ec.message() + ")";
             return false;
         }
     }
     return true;
 }
 
-// Closes what was opened; false when something could not be written.
-bool closeOutputs(Outputs& out) {
-    if (out.frames && std::fclose(out.frames) != 0) out.failed = true;
-    out.frames = nullptr;
-    if (out.state.is_open()) {
-        out.state.close();
-        if (!out.state) out.failed = true;
-    }
-    return !out.failed;
-}
-
 // The run itself, once the command line and the script are known good.
-int run(const Options& o, cellview::ReplayScript script) {
+int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files) {
     cellview::HeadlessRig::Settings settings;
     settings.xmsKiB = o.xmsKiB;
     settings.mouse = !o.noMouse;
     settings.options.dataFolder = o.data;
     cellview::HeadlessRig rig(std::move(script), settings);
 
-    Outputs outputs;
+    bool pngFailed = false;
     int64_t presented = 0;
     rig.display.onFrame([&](const cellview::VideoMemory& screen, const cellview::ColourTable& colours) {
-        if (outputs.frames && std::fwrite(screen.data(), 1, screen.size(), outputs.frames) != screen.size())
-            outputs.failed = true;
+        files.writeFrame(screen.data(), screen.size());
         if (!o.png.empty()) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(presented));
@@ -115,7 +82,7 @@ int run(const Options& o, cellview::ReplayScript script) {
             if (!cellview::writeRgbPngFromIndices(std::filesystem::path(o.png) / name, 320, 200, screen.data(),
                                                   cellview::widenColourTable(colours.data()), error)) {
                 std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
-                outputs.failed = true;
+                pngFailed = true;
             }
         }
         ++presented;
@@ -124,20 +91,19 @@ int run(const Options& o, cellview::ReplayScript script) {
     cellview::Engine& engine = *rig.engine;
     if (engine.start()) {
         std::string error;
-        if (!openOutputs(o, outputs, error)) {
-            std::fprintf(stderr, "cellview-replay: cannot write %s\n", error.c_str());
-            closeOutputs(outputs);
+        if (!openOutputs(o, files, error)) {
+            std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
             return kUsageError;
         }
         int64_t frame = 0;
         bool running = true;
         while (running) {
             running = engine.runFrame();
-            if (outputs.state.is_open()) outputs.state << cellview::stateLine(engine.state(), frame) << '\n';
+            if (files.writesState()) files.writeStateLine(cellview::stateLine(engine.state(), frame));
             ++frame;
         }
     }
-    if (!closeOutputs(outputs)) std::fprintf(stderr, "cellview-replay: writing the output failed\n");
+    if (!files.close() || pngFailed) std::fprintf(stderr, "cellview-replay: writing the output failed\n");
     return engine.exitStatus();
 }
 
@@ -172,10 +138,11 @@ int main(int argc, char** argv) {
     for (const std::string& warning : cellview::dataFileWarnings(cellview::recordedDataDigests(text), o.data))
         std::fprintf(stderr, "cellview-replay: warning: %s\n", warning.c_str());
 
-    if (const std::string problem = outputProblem(o); !problem.empty()) {
+    cellview::FrameAndStateFiles files(o.frames, o.state);
+    if (const std::string problem = outputProblem(o, files); !problem.empty()) {
         std::fprintf(stderr, "cellview-replay: %s\n", problem.c_str());
         return kUsageError;
     }
 
-    return run(o, std::move(script));
+    return run(o, std::move(script), files);
 }

@@ -8,10 +8,7 @@
 // "Not enough XMS..", the run-time error number when a data file fails), 64
 // for a bad command line or an output that cannot be opened, or 69 with one
 // line on standard error when no window can be opened.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -38,26 +35,17 @@ constexpr int kNoDisplayStatus = 69;
 
 // The files a run writes besides the screen.
 struct RunOutputs {
-    std::unique_ptr<SessionRecorder> recorder;
-    std::FILE* frames = nullptr;
-    std::ofstream state;
-    bool failed = false;
+    explicit RunOutputs(const ViewerOptions& o) : files(o.frames, o.state) {}
 
-    ~RunOutputs() {
-        if (frames) std::fclose(frames);
-    }
+    std::unique_ptr<SessionRecorder> recorder;
+    FrameAndStateFiles files;
 
     // Checks the files and starts the recording, which a run that cannot
-    // start still leaves: replayed, it ends the same way.
+    // start still leaves: replayed, it ends the same way. The frames and
+    // the state are made only once the engine has started.
     bool prepare(const ViewerOptions& o, std::string& error) {
-        for (const std::string* file : {&o.frames, &o.state}) {
-            if (file->empty()) continue;
-            const std::string why = outputFileProblem(*file);
-            if (!why.empty()) {
-                error = "cannot write " + *file + " (" + why + ")";
-                return false;
-            }
-        }
+        error = files.problem();
+        if (!error.empty()) return false;
         if (!o.record.empty()) {
             const RecordingHeader header{CELLVIEW_VERSION, digestDataFiles(o.data), o.xmsKiB};
             recorder = SessionRecorder::create(o.record, formatRecordingHeader(header), error);
@@ -66,37 +54,16 @@ struct RunOutputs {
         return true;
     }
 
-    // The frames and the state, made only once the engine has started.
-    bool openFiles(const ViewerOptions& o, std::string& error) {
-        if (!o.frames.empty() && !(frames = std::fopen(o.frames.c_str(), "ab"))) {
-            error = "cannot write " + o.frames + " (" + std::strerror(errno) + ")";
-            return false;
-        }
-        if (!o.state.empty()) {
-            state.open(o.state, std::ios::binary | std::ios::trunc);
-            if (!state) {
-                error = "cannot write " + o.state;
-                return false;
-            }
-        }
-        return true;
-    }
-
     // Closes everything; false when something could not be written.
     bool close() {
         std::string error;
+        bool recorded = true;
         if (recorder && !recorder->finish(error)) {
             std::fprintf(stderr, "cellview: %s\n", error.c_str());
-            failed = true;
+            recorded = false;
         }
         recorder.reset();
-        if (frames && std::fclose(frames) != 0) failed = true;
-        frames = nullptr;
-        if (state.is_open()) {
-            state.close();
-            if (!state) failed = true;
-        }
-        return !failed;
+        return files.close() && recorded;
     }
 };
 
@@ -107,7 +74,7 @@ int run(const ViewerOptions& o) {
         std::fprintf(stderr, "cellview: %s\n", error.c_str());
         return kNoDisplayStatus;
     }
-    RunOutputs outputs;
+    RunOutputs outputs(o);
     if (!outputs.prepare(o, error)) {
         std::fprintf(stderr, "cellview: %s\n", error.c_str());
         return kUsageError;
@@ -126,10 +93,8 @@ int run(const ViewerOptions& o) {
     ScreenshotNamer namer(".");
     host->input().onScreenshot(
         [&namer](const VideoMemory& screen, const ColourTable& colours) { saveScreenshot(namer, screen, colours); });
-    host->display().onFramePresented([&outputs](const VideoMemory& screen, const ColourTable&) {
-        if (outputs.frames && std::fwrite(screen.data(), 1, screen.size(), outputs.frames) != screen.size())
-            outputs.failed = true;
-    });
+    host->display().onFramePresented(
+        [&outputs](const VideoMemory& screen, const ColourTable&) { outputs.files.writeFrame(screen.data(), screen.size()); });
 
     EngineOptions engineOptions;
     engineOptions.dataFolder = o.data;
@@ -137,11 +102,11 @@ int run(const ViewerOptions& o) {
         EngineBackends{xms, *clock, host->mouse(), host->display(), console, ipx, host->input()}, engineOptions);
     bool filesOpened = true;
     if (engine->start()) {
-        filesOpened = outputs.openFiles(o, error);
+        filesOpened = outputs.files.open(error);
         if (!filesOpened) std::fprintf(stderr, "cellview: %s\n", error.c_str());
         for (int64_t frame = 0; filesOpened; ++frame) {
             const bool running = engine->runFrame();
-            if (outputs.state.is_open()) outputs.state << stateLine(engine->state(), frame) << '\n';
+            if (outputs.files.writesState()) outputs.files.writeStateLine(stateLine(engine->state(), frame));
             if (!running) break;
         }
     }
