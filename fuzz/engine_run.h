@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "platform/backends/replay_script.h"
+#include "host/common/replay_script.h"
 
 namespace cellview::fuzz {
 

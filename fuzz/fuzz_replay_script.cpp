@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/backends/replay_script.h"
-#include "platform/backends/session_header.h"
+#include "host/common/replay_script.h"
+#include "host/common/session_header.h"
 
 namespace {
 

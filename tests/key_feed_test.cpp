@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backends/key_feed.h"
+#include "host/common/key_feed.h"
 #include "platform/keyboard.h"
 
 namespace cellview {

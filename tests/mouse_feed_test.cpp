@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backends/mouse_feed.h"
+#include "host/common/mouse_feed.h"
 
 namespace cellview {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/backends/picture_plan.h"
+#include "host/common/picture_plan.h"
 
 namespace cellview {
 namespace {

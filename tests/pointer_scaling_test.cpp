@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/backends/frame_pixels.h"
-#include "platform/backends/letterbox.h"
-#include "platform/backends/pointer_scaling.h"
+#include "host/common/frame_pixels.h"
+#include "host/common/letterbox.h"
+#include "host/common/pointer_scaling.h"
 
 namespace cellview {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backends/replay_script.h"
+#include "host/common/replay_script.h"
 
 namespace cellview {
 namespace {

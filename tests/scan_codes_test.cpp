@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backends/scan_codes.h"
+#include "host/common/scan_codes.h"
 #include "platform/keyboard.h"
 
 namespace cellview {

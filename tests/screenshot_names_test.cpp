@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/backends/screenshot_names.h"
+#include "host/common/screenshot_names.h"
 #include "support/test_support.h"
 
 namespace cellview {

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/backends/replay_script.h"
-#include "platform/backends/session_header.h"
-#include "platform/backends/session_recorder.h"
-#include "platform/backends/sha256.h"
+#include "host/common/replay_script.h"
+#include "host/common/session_header.h"
+#include "host/common/session_recorder.h"
+#include "host/common/sha256.h"
 #include "support/test_support.h"
 
 namespace cellview {

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/backends/replay_script.h"
+#include "host/common/replay_script.h"
 #include "support/test_support.h"
 
 #ifdef CELLVIEW_TEST_X11

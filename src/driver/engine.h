@@ -14,6 +14,7 @@
 #include "assets/asset_files.h"
 #include "driver/player.h"
 #include "driver/pointer.h"
+#include "platform/input_source.h"
 #include "platform/ipx_probe.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -29,15 +30,6 @@
 #include "world/random.h"
 
 namespace cellview {
-
-// Where a frame's input comes from. Called once at the start of every frame,
-// before anything reads a key: a window drains its events into the keyboard
-// layer and the mouse driver, a script sets the frame's keys.
-class InputSource {
-public:
-    virtual ~InputSource() = default;
-    virtual void sampleFrameInput(KeyboardLayer& keyboard) = 0;
-};
 
 struct EngineBackends {
     XmsDriver& xms;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/web_keymap.h"
-#include "platform/backends/web_pointer.h"
-#include "platform/backends/web_session.h"
+#include "host/web/web_keymap.h"
+#include "host/web/web_pointer.h"
+#include "host/web/web_session.h"
 #include "support/test_support.h"
 
 namespace cellview {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/backends/headless_backend.h"
+#include "host/headless/headless_backend.h"
 #include "platform/host_xms_driver.h"
 #include "support/test_support.h"
 
@@ -50,7 +50,7 @@ struct FedEngine {
     EmulatedMouseDriver mouse;
     FrameFeed feed{mouse};
     CallbackDisplay display;
-    StdoutConsole console;
+    StandardOutputConsole console;
     NoIpxDriver ipx;
     Engine engine{EngineBackends{xms, feed, mouse, display, console, ipx, feed}, HeadlessRun::defaultSettings().options};
 };

@@ -11,7 +11,7 @@
 
 #include "assets/default_data.h"
 #include "common/fnv_hash.h"
-#include "platform/backends/headless_backend.h"
+#include "host/headless/headless_backend.h"
 
 namespace cellview::testing {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/headless_backend.h"
+#include "host/headless/headless_backend.h"
 
 namespace cellview::bench {
 

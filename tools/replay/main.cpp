@@ -9,8 +9,8 @@
 #include "common/output_files.h"
 #include "common/png_io.h"
 #include "driver/state_report.h"
-#include "platform/backends/headless_backend.h"
-#include "platform/backends/session_header.h"
+#include "host/headless/headless_backend.h"
+#include "host/common/session_header.h"
 
 namespace {
 

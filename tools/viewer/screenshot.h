@@ -1,7 +1,7 @@
 // F12 screenshots: the presented frame as a PNG under a fresh name.
 #pragma once
 
-#include "platform/backends/screenshot_names.h"
+#include "host/common/screenshot_names.h"
 #include "platform/video.h"
 
 namespace cellview {

@@ -10,7 +10,7 @@
 
 #include "common/command_line.h"
 
-#include "platform/backends/pointer_scaling.h"
+#include "host/common/pointer_scaling.h"
 #include "platform/host_xms_driver.h"
 
 namespace cellview {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/command_line.h"
-#include "platform/backends/sdl_display.h"
+#include "host/desktop/sdl_display.h"
 
 namespace cellview {
 

@@ -1,0 +1,90 @@
+// Writing and reading the recording's header lines.
+#include "host/common/session_header.h"
+
+#include "assets/asset_files.h"
+#include "host/common/sha256.h"
+#include "platform/host_xms_driver.h"
+
+namespace cellview {
+
+namespace {
+
+constexpr std::string_view kDataPrefix = "# data ";
+constexpr std::string_view kUnreadable = "unreadable";
+constexpr std::string_view kSha256 = "sha256 ";
+
+bool knownDataFile(std::string_view name) {
+    return name == kTexturePagesFile || name == kPaletteFile || name == kBackgroundFile;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// "# data NAME sha256 HEX" or "# data NAME unreadable".
+std::optional<DataDigest> parseDataLine(std::string_view line) {
+    line = trimmed(line);
+    if (!line.starts_with(kDataPrefix)) return std::nullopt;
+    line.remove_prefix(kDataPrefix.size());
+    const size_t space = line.find(' ');
+    if (space == std::string_view::npos) return std::nullopt;
+    DataDigest digest{std::string(line.substr(0, space)), std::nullopt};
+    const std::string_view rest = trimmed(line.substr(space + 1));
+    if (!knownDataFile(digest.file)) return std::nullopt;
+    if (rest.starts_with(kSha256)) digest.sha256 = std::string(trimmed(rest.substr(kSha256.size())));
+    else if (rest != kUnreadable) return std::nullopt;
+    return digest;
+}
+
+}  // namespace
+
+std::vector<DataDigest> digestDataFiles(const std::filesystem::path& folder) {
+    std::vector<DataDigest> digests;
+    for (const char* name : {kTexturePagesFile, kPaletteFile, kBackgroundFile})
+        digests.push_back(DataDigest{name, sha256HexOfFile(folder / name)});
+    return digests;
+}
+
+std::string formatRecordingHeader(const RecordingHeader& header) {
+    std::string text = "# cellview " + header.version + " session recording; replay it with cellview-replay\n";
+    text += "# frame lines: [@N] MS DX DY BUTTONS [KEYS]\n";
+    for (const DataDigest& d : header.data) {
+        text += std::string(kDataPrefix) + d.file + " ";
+        text += d.sha256 ? std::string(kSha256) + *d.sha256 : std::string(kUnreadable);
+        text += "\n";
+    }
+    if (header.xmsKiB != HostXmsDriver::kDefaultFreeKiB)
+        text += "# recorded with --xms-kib " + std::to_string(header.xmsKiB) + "; replay it with the same\n";
+    return text;
+}
+
+std::vector<DataDigest> recordedDataDigests(std::string_view script) {
+    std::vector<DataDigest> digests;
+    size_t start = 0;
+    while (start < script.size()) {
+        size_t end = script.find('\n', start);
+        if (end == std::string_view::npos) end = script.size();
+        if (auto digest = parseDataLine(script.substr(start, end - start))) digests.push_back(*digest);
+        start = end + 1;
+    }
+    return digests;
+}
+
+std::vector<std::string> dataFileWarnings(const std::vector<DataDigest>& recorded,
+                                          const std::filesystem::path& folder) {
+    std::vector<std::string> warnings;
+    for (const DataDigest& r : recorded) {
+        const std::optional<std::string> now = sha256HexOfFile(folder / r.file);
+        if (now == r.sha256) continue;
+        const std::string path = (folder / r.file).string();
+        if (!r.sha256) warnings.push_back(path + " was unreadable when the script was recorded");
+        else if (!now) warnings.push_back(path + " cannot be read, but the script was recorded with it");
+        else warnings.push_back(path + " differs from the data file the script was recorded with");
+    }
+    return warnings;
+}
+
+}  // namespace cellview

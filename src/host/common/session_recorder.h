@@ -1,0 +1,75 @@
+// Records a session as a replay script: per frame, the milliseconds the
+// frame loop read from the timer, the mouse motion and button word handed to
+// the emulated driver and the key table after the frame's input was
+// sampled. Runs of identical frames are written as one @N line. The script
+// goes to a temporary file beside the target and is renamed into place when
+// the recording is finished, so the target is always whole.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/common/mouse_feed.h"
+#include "host/common/replay_script.h"
+#include "platform/timer.h"
+
+namespace cellview {
+
+class SessionRecorder {
+public:
+    // Null with `error` set when the temporary file cannot be made.
+    static std::unique_ptr<SessionRecorder> create(const std::filesystem::path& target, std::string_view header,
+                                                   std::string& error);
+    // Finishes a recording not finished yet, so every way out leaves one.
+    ~SessionRecorder();
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
+
+    // The frame's input, right after it was sampled.
+    void inputSampled(const FrameMouse& mouse, const std::array<uint8_t, 128>& keys);
+    // The timer's count at the frame's stop, cut to the timer's 16 bits. Only
+    // the first stop after an input sample belongs to that frame (the exit
+    // path stops the timer once more after the last one).
+    void timerStopped(uint32_t ms);
+    // Writes what is left and renames the file into place.
+    bool finish(std::string& error);
+
+    uint64_t framesRecorded() const { return frames_; }
+
+private:
+    SessionRecorder(std::filesystem::path target, std::filesystem::path temporary, std::FILE* file);
+    void writeRun();
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    std::FILE* file_;
+    bool failed_ = false;
+    bool framePending_ = false;
+    ScriptFrame pending_{};
+    std::string runLine_;
+    uint64_t runCount_ = 0;
+    uint64_t frames_ = 0;
+};
+
+// A tick source that tells the recorder every count it hands out.
+class RecordingTicks final : public TickSource {
+public:
+    RecordingTicks(TickSource& inner, SessionRecorder& recorder) : inner_(inner), recorder_(recorder) {}
+    void started() override { inner_.started(); }
+    uint32_t stoppedAfterMs() override {
+        const uint32_t ms = inner_.stoppedAfterMs();
+        recorder_.timerStopped(ms);
+        return ms;
+    }
+
+private:
+    TickSource& inner_;
+    SessionRecorder& recorder_;
+};
+
+}  // namespace cellview

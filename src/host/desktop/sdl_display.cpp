@@ -1,0 +1,158 @@
+// The SDL window.
+#include "host/desktop/sdl_display.h"
+
+#include <algorithm>
+
+#include <SDL.h>
+
+#include "host/common/frame_pixels.h"
+
+namespace cellview {
+
+namespace {
+
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+
+SDL_Renderer* makeRenderer(SDL_Window* window, bool vsync) {
+    // SDL may wait for the retrace by its own default unless told.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, vsync ? "1" : "0");
+    const Uint32 flags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags)) return r;
+    // Any renderer at all when none can wait for the retrace.
+    return SDL_CreateRenderer(window, -1, 0);
+}
+
+void windowSizeFor(const DisplaySettings& s, int& width, int& height) {
+    width = s.windowWidth > 0 ? s.windowWidth : SdlDisplay::kDefaultWidth;
+    // As tall as the picture is at that width: the height of its letterbox
+    // in a window of no height limit.
+    height = s.windowHeight > 0 ? s.windowHeight : letterboxRect(width, 1 << 20, s.shape).height;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlDisplay> SdlDisplay::create(const DisplaySettings& settings, std::string& error) {
+    int width = 0;
+    int height = 0;
+    windowSizeFor(settings, width, height);
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window =
+        SDL_CreateWindow("cellview", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
+    SDL_Renderer* renderer = makeRenderer(window, settings.vsync);
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                        kScreenWidth, kScreenHeight)
+                                    : nullptr;
+    if (!texture) {
+        error = std::string("cannot draw in a window: ") + SDL_GetError();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlDisplay>(new SdlDisplay(window, renderer, texture, settings));
+}
+
+SdlDisplay::SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
+                       const DisplaySettings& settings)
+    : window_(window), renderer_(renderer), texture_(texture), settings_(settings), pixels_(kVideoBytes, 0xFF000000u) {}
+
+SdlDisplay::~SdlDisplay() {
+    if (stage_) SDL_DestroyTexture(stage_);
+    SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+}
+
+void SdlDisplay::modeChanged(uint8_t mode) {
+    if (mode == kModeGraphics) {
+        // A mode set clears the screen.
+        std::fill(pixels_.begin(), pixels_.end(), 0xFF000000u);
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+        shown_ = true;
+        drawPicture();
+    } else {
+        SDL_HideWindow(window_);
+        shown_ = false;
+    }
+}
+
+void SdlDisplay::framePresented(const VideoMemory& screen, const ColourTable& colours) {
+    presented_ = screen;
+    presentedColours_ = colours;
+    if (listener_) listener_(screen, colours);
+}
+
+void SdlDisplay::screenReady(const VideoMemory& screen, const ColourTable& colours) {
+    screenToArgb(screen, argbColours(colours), pixels_);
+    drawPicture();
+}
+
+PicturePlan SdlDisplay::currentPlan() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return planPicture(settings_.scaling, settings_.shape, width, height);
+}
+
+// The intermediate picture of sharp scaling, made anew when its size changes;
+// null when the renderer cannot draw into textures or not at that size (the
+// picture then goes to the window in one smooth step).
+SDL_Texture* SdlDisplay::stageFor(const PicturePlan& plan) {
+    if (stageWidth_ == plan.stageWidth && stageHeight_ == plan.stageHeight) return stage_;
+    if (stage_) SDL_DestroyTexture(stage_);
+    stage_ = SDL_RenderTargetSupported(renderer_)
+                 ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, plan.stageWidth,
+                                     plan.stageHeight)
+                 : nullptr;
+    if (stage_) SDL_SetTextureScaleMode(stage_, SDL_ScaleModeLinear);
+    // A failed size is not tried again every frame.
+    stageWidth_ = plan.stageWidth;
+    stageHeight_ = plan.stageHeight;
+    return stage_;
+}
+
+void SdlDisplay::drawPicture() {
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * static_cast<int>(sizeof(uint32_t)));
+    const PicturePlan plan = currentPlan();
+    SDL_Texture* source = texture_;
+    SDL_Texture* stage = plan.stageWidth > 0 ? stageFor(plan) : nullptr;
+    if (stage) {
+        // Whole pixel repeats first, so only the last step blends.
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        SDL_SetRenderTarget(renderer_, stage);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        source = stage;
+    } else {
+        SDL_SetTextureScaleMode(texture_, plan.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect target{plan.target.x, plan.target.y, plan.target.width, plan.target.height};
+    SDL_RenderCopy(renderer_, source, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlDisplay::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+PointerGeometry SdlDisplay::pointerGeometry() const {
+    PointerGeometry g;
+    SDL_GetRendererOutputSize(renderer_, &g.drawableWidth, &g.drawableHeight);
+    SDL_GetWindowSize(window_, &g.windowWidth, &g.windowHeight);
+    const PicturePlan plan = planPicture(settings_.scaling, settings_.shape, g.drawableWidth, g.drawableHeight);
+    g.pictureWidth = plan.target.width;
+    g.pictureHeight = plan.target.height;
+    return g;
+}
+
+}  // namespace cellview

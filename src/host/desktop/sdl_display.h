@@ -1,0 +1,84 @@
+// The desktop window the 320 x 200 screen is shown in, over SDL: resizable,
+// letterboxed in the shape chosen, scaled sharp, integer or smooth, drawn at
+// the display's real pixel density, vsynced unless told not to, with desktop
+// fullscreen.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/common/picture_plan.h"
+#include "host/common/pointer_scaling.h"
+#include "platform/video.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace cellview {
+
+struct DisplaySettings {
+    ScalingMode scaling = ScalingMode::Sharp;
+    PixelShape shape = PixelShape::Tall;
+    bool vsync = true;
+    bool fullscreen = false;
+    // The window's first size in window units; 0: 960 wide, as tall as the
+    // shape makes it.
+    int windowWidth = 0;
+    int windowHeight = 0;
+};
+
+class SdlDisplay final : public DisplayBackend {
+public:
+    static constexpr int kDefaultWidth = 960;
+    static constexpr int kMinimumWidth = 320;
+    static constexpr int kMinimumHeight = 200;
+
+    // The window is made hidden; null with `error` set when it cannot be.
+    // SDL's video subsystem must be up.
+    static std::unique_ptr<SdlDisplay> create(const DisplaySettings& settings, std::string& error);
+    ~SdlDisplay() override;
+    SdlDisplay(const SdlDisplay&) = delete;
+    SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+    // Shown in the graphics mode, hidden in text mode.
+    void modeChanged(uint8_t mode) override;
+    void framePresented(const VideoMemory& screen, const ColourTable& colours) override;
+    void screenReady(const VideoMemory& screen, const ColourTable& colours) override;
+
+    using FrameListener = std::function<void(const VideoMemory&, const ColourTable&)>;
+    // Called with every presented frame, before the frame-rate text.
+    void onFramePresented(FrameListener listener) { listener_ = std::move(listener); }
+    // The last frame presented, without the text written over it.
+    const VideoMemory& lastPresented() const { return presented_; }
+    const ColourTable& lastColours() const { return presentedColours_; }
+
+    void toggleFullscreen();
+    bool shown() const { return shown_; }
+    // What relative mouse motion is measured against just now.
+    PointerGeometry pointerGeometry() const;
+
+private:
+    SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, const DisplaySettings& settings);
+    PicturePlan currentPlan() const;
+    SDL_Texture* stageFor(const PicturePlan& plan);
+    void drawPicture();
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_;
+    SDL_Texture* stage_ = nullptr;
+    int stageWidth_ = 0;
+    int stageHeight_ = 0;
+    DisplaySettings settings_;
+    std::vector<uint32_t> pixels_;
+    VideoMemory presented_{};
+    ColourTable presentedColours_{};
+    FrameListener listener_;
+    bool shown_ = false;
+};
+
+}  // namespace cellview

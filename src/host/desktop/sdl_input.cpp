@@ -1,0 +1,135 @@
+// SDL events to scan-code bytes, mouse motion and buttons.
+#include "host/desktop/sdl_input.h"
+
+#include <SDL.h>
+
+#include "host/common/session_recorder.h"
+
+namespace cellview {
+
+namespace {
+
+// The key table is keyed by USB HID usages, which SDL scancodes are.
+constexpr bool sameKey(SDL_Scancode scancode, KeyUsage usage) { return static_cast<int>(scancode) == usage; }
+static_assert(sameKey(SDL_SCANCODE_A, kUsageA) && sameKey(SDL_SCANCODE_W, kUsageW));
+static_assert(sameKey(SDL_SCANCODE_ESCAPE, kUsageEscape) && sameKey(SDL_SCANCODE_RETURN, kUsageReturn));
+static_assert(sameKey(SDL_SCANCODE_F11, kUsageF11) && sameKey(SDL_SCANCODE_LCTRL, kUsageLeftControl));
+static_assert(sameKey(SDL_SCANCODE_RGUI, kUsageRightGui));
+static_assert(SDL_SCANCODE_KP_PERIOD == 99 && SDL_SCANCODE_UP == 82);
+
+// The driver's button bit; 0 for buttons it has none for.
+uint16_t driverBit(uint8_t sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return kLeftButtonBit;
+    case SDL_BUTTON_RIGHT:
+        return kRightButtonBit;
+    case SDL_BUTTON_MIDDLE:
+        return kMiddleButtonBit;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+void SdlInput::sampleFrameInput(KeyboardLayer& keyboard) {
+    deliver(keys_.startFrame(), keyboard);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event, keyboard);
+
+    const MouseReading at = mouse_.read();
+    const FrameMouse frame = feed_.take(display_.pointerGeometry(), at.x, at.y);
+    // One motion per frame: the driver clamps after each, so the recorded
+    // frame replays only if it is handed over whole.
+    mouse_.addMotion(frame.dx, frame.dy);
+    mouse_.setButtons(frame.buttons);
+    // Closing the window is Escape: the frame about to run ends the run. It
+    // comes after the events, so a focus loss in the same batch cannot take
+    // it back.
+    if (closeRequested_) deliver(keys_.press(kUsageEscape), keyboard);
+    if (recorder_) recorder_->inputSampled(frame, keyboard.keyDown);
+}
+
+void SdlInput::handle(const SDL_Event& event, KeyboardLayer& keyboard) {
+    switch (event.type) {
+    case SDL_QUIT:
+        closeRequested_ = true;
+        break;
+    case SDL_KEYDOWN:
+        onKeyDown(event, keyboard);
+        break;
+    case SDL_KEYUP:
+        deliver(keys_.release(static_cast<uint16_t>(event.key.keysym.scancode)), keyboard);
+        break;
+    case SDL_MOUSEMOTION:
+        // Relative motion, in window units.
+        if (captured_) feed_.handMoved(event.motion.xrel, event.motion.yrel);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        onButton(event);
+        break;
+    case SDL_WINDOWEVENT:
+        onWindowEvent(event, keyboard);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlInput::onKeyDown(const SDL_Event& event, KeyboardLayer& keyboard) {
+    const SDL_Keysym& key = event.key.keysym;
+    if (!event.key.repeat) {
+        const bool altEnter = key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT) != 0;
+        if (altEnter || key.scancode == SDL_SCANCODE_F11) display_.toggleFullscreen();
+        if (key.scancode == SDL_SCANCODE_F12 && screenshot_ && display_.shown())
+            screenshot_(display_.lastPresented(), display_.lastColours());
+    }
+    // Repeats arrive as the make code again, as from a real keyboard. The
+    // keys the viewer itself acts on reach the table too: the engine reads
+    // none of them.
+    deliver(keys_.press(static_cast<uint16_t>(key.scancode)), keyboard);
+}
+
+void SdlInput::onButton(const SDL_Event& event) {
+    const uint16_t bit = driverBit(event.button.button);
+    if (bit == 0) return;
+    if (event.type == SDL_MOUSEBUTTONUP) {
+        feed_.buttonReleased(bit);
+    } else if (captured_) {
+        feed_.buttonPressed(bit);
+    } else if (display_.shown()) {
+        capture(true);
+        feed_.swallowUntilReleased(bit);
+    }
+}
+
+void SdlInput::onWindowEvent(const SDL_Event& event, KeyboardLayer& keyboard) {
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!focusLostOnce_) capture(display_.shown());
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        focusLostOnce_ = true;
+        [[fallthrough]];
+    case SDL_WINDOWEVENT_HIDDEN:
+        // The releases of keys and buttons held now would go to another window.
+        deliver(keys_.releaseAll(), keyboard);
+        feed_.letGo();
+        capture(false);
+        break;
+    default:
+        break;
+    }
+}
+
+// While captured the system pointer is hidden and held in the window, and
+// motion arrives relative, so the hand is never stopped by a screen edge.
+void SdlInput::capture(bool on) {
+    if (on == captured_) return;
+    captured_ = on;
+    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
+}  // namespace cellview

@@ -1,0 +1,60 @@
+// The scripted headless backend: every frame's milliseconds, mouse motion,
+// buttons and held keys come from a replay script, and presented frames go
+// to whoever listens. Nothing depends on the real clock or on devices, so a
+// run is the same on every machine.
+#pragma once
+
+#include <memory>
+
+#include "driver/engine.h"
+#include "host/common/replay_script.h"
+#include "platform/backends/callback_display.h"
+#include "platform/backends/standard_output_console.h"
+#include "platform/host_xms_driver.h"
+
+namespace cellview {
+
+class ScriptedInput final : public TickSource, public InputSource {
+public:
+    // `mouse` null: no mouse driver. A script without frames runs one empty
+    // frame. The last frame holds Escape, so the run ends with it.
+    ScriptedInput(ReplayScript script, EmulatedMouseDriver* mouse);
+
+    void started() override {}
+    uint32_t stoppedAfterMs() override { return current_.ms; }
+    void sampleFrameInput(KeyboardLayer& keyboard) override;
+
+    // Frames handed out so far, and whether the script has more.
+    uint64_t framesSampled() const { return sampled_; }
+    bool finished() const { return sampled_ >= total_; }
+
+private:
+    ReplayScript script_;
+    EmulatedMouseDriver* mouse_;
+    size_t line_ = 0;
+    uint64_t repeat_ = 0;
+    uint64_t sampled_ = 0;
+    uint64_t total_ = 0;
+    ScriptFrame current_{};
+};
+
+// Everything a headless engine needs, wired together.
+struct HeadlessRig {
+    struct Settings {
+        uint32_t xmsKiB = HostXmsDriver::kDefaultFreeKiB;
+        bool mouse = true;
+        EngineOptions options{};
+    };
+    HeadlessRig(ReplayScript script, Settings settings);
+
+    HostXmsDriver xms;
+    EmulatedMouseDriver emulatedMouse;
+    NoMouseDriver noMouse;
+    ScriptedInput input;
+    CallbackDisplay display;
+    StandardOutputConsole console;
+    NoIpxDriver ipx;
+    std::unique_ptr<Engine> engine;
+};
+
+}  // namespace cellview

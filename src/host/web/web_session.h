@@ -1,0 +1,59 @@
+// One run of the engine in the browser: the engine wired over the browser's
+// clock, input, canvas and console. The page makes a new session for every
+// start, calls start() once and runFrame() once per animation frame.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "driver/engine.h"
+#include "platform/backends/steady_clock_ticks.h"
+#include "host/web/web_devices.h"
+#include "platform/host_xms_driver.h"
+
+namespace cellview {
+
+class WebSession {
+public:
+    // `clock`: the page's monotonic clock in nanoseconds.
+    WebSession(SteadyClockTicks::NanosecondClock clock, const std::filesystem::path& dataFolder);
+    WebSession(const WebSession&) = delete;
+    WebSession& operator=(const WebSession&) = delete;
+
+    // True when the frame loop may run.
+    bool start() { return engine_->start(); }
+    // One frame; false once the run has ended.
+    bool runFrame();
+
+    bool running() const { return engine_->phase() == RunPhase::Running; }
+    int exitStatus() const { return engine_->exitStatus(); }
+    // Frames run so far in this session.
+    uint32_t framesRun() const { return framesRun_; }
+    // The last frame as a replay script line: the headless replay tool given
+    // these lines shows the same frames.
+    const std::string& lastFrameLine() const { return lastFrameLine_; }
+
+    WebInput& input() { return input_; }
+    const WebDisplay& display() const { return display_; }
+    const WebConsole& console() const { return console_; }
+    Engine& engine() { return *engine_; }
+
+private:
+    HostXmsDriver xms_;
+    EmulatedMouseDriver mouse_;
+    SteadyClockTicks clock_;
+    WebInput input_;
+    WebDisplay display_;
+    WebConsole console_;
+    NoIpxDriver ipx_;
+    std::unique_ptr<Engine> engine_;
+    uint32_t framesRun_ = 0;
+    std::string lastFrameLine_;
+};
+
+// "MS DX DY BUTTONS KEYS" with the keys as a comma list or "-".
+std::string replayLine(uint32_t ms, const FrameInput& input);
+
+}  // namespace cellview
