@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "assets/default_data.h"
+#include "art/default_data.h"
 #include "common/fnv_hash.h"
 #include "host/headless/headless_backend.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "assets/default_data.h"
+#include "art/default_data.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

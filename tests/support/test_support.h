@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/default_data.h"
+#include "art/default_data.h"
 #include "common/fnv_hash.h"
 #include "host/headless/headless_backend.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/default_data.h"
+#include "art/default_data.h"
 
 namespace cellview {
 

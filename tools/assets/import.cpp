@@ -5,7 +5,7 @@
 #include <array>
 
 #include "assets/asset_files.h"
-#include "assets/default_data.h"
+#include "art/default_data.h"
 #include "colour_match.h"
 #include "common/png_io.h"
 #include "data_folder.h"

@@ -7,7 +7,7 @@
 
 #include "common/command_line.h"
 
-#include "assets/default_data.h"
+#include "art/default_data.h"
 #include "check.h"
 #include "data_folder.h"
 #include "export.h"

@@ -1,8 +1,8 @@
 // Pages 6 and 7, the two ceiling layers of the default sky.
 // Only a texel's intensity counts there; the texels are kept in the sky ramp
 // so the pages look like sky when viewed as pictures.
-#include "assets/default_art/art_common.h"
-#include "assets/default_art/default_art.h"
+#include "art/art_common.h"
+#include "art/default_art.h"
 
 namespace cellview::art {
 

@@ -1,5 +1,5 @@
 // The default data files: the pictures assembled in file order, and writing them out.
-#include "assets/default_data.h"
+#include "art/default_data.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "assets/asset_files.h"
-#include "assets/default_art/default_art.h"
+#include "art/default_art.h"
 
 namespace cellview {
 

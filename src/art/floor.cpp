@@ -1,7 +1,7 @@
 // Page 1, the default floor: worn grey flagstones covering one cell.
 // Three staggered rows, laid so the pattern continues from cell to cell.
-#include "assets/default_art/art_common.h"
-#include "assets/default_art/default_art.h"
+#include "art/art_common.h"
+#include "art/default_art.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 // The courses and joints of the default wall blocks.
-#include "assets/default_art/stone_layout.h"
+#include "art/stone_layout.h"
 
 #include <algorithm>
 #include <array>
 
-#include "assets/default_art/art_common.h"
+#include "art/art_common.h"
 
 namespace cellview::art {
 

@@ -2,8 +2,8 @@
 // A dark disc of radius 31 with ticks, the four letters and a brass rim; all
 // around it texels of 223 or above, which the compass never writes over the
 // panel's own colours.
-#include "assets/default_art/art_common.h"
-#include "assets/default_art/hud_parts.h"
+#include "art/art_common.h"
+#include "art/hud_parts.h"
 
 #include <array>
 #include <string_view>

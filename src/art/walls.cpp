@@ -1,7 +1,7 @@
 // Page 2, the default stone wall, and page 3, the heights its relief comes from.
-#include "assets/default_art/art_common.h"
-#include "assets/default_art/default_art.h"
-#include "assets/default_art/stone_layout.h"
+#include "art/art_common.h"
+#include "art/default_art.h"
+#include "art/stone_layout.h"
 
 #include <algorithm>
 

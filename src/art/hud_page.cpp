@@ -1,9 +1,9 @@
 // Page 4: the compass dial, the object's picture and icon, and the pointers.
 // Colour 0 is transparent wherever sprites and icons are drawn, so outlines
 // use the darkest grey instead.
-#include "assets/default_art/art_common.h"
-#include "assets/default_art/default_art.h"
-#include "assets/default_art/hud_parts.h"
+#include "art/art_common.h"
+#include "art/default_art.h"
+#include "art/hud_parts.h"
 
 namespace cellview::art {
 

@@ -1,8 +1,8 @@
 // Page 0, the default door: oak planks, strap hinges, studs and ring handles.
 // Column 0 and column 127 are the hinge edges; the leaves meet between
 // columns 63 and 64.
-#include "assets/default_art/art_common.h"
-#include "assets/default_art/default_art.h"
+#include "art/art_common.h"
+#include "art/default_art.h"
 
 namespace cellview::art {
 

@@ -2,8 +2,8 @@
 // A brushed steel plate holds the view window in a brass bezel, a recessed
 // tray on the right for parked objects, the compass window below the view
 // and a dark slot for the frame-rate line.
-#include "assets/default_art/art_common.h"
-#include "assets/default_art/default_art.h"
+#include "art/art_common.h"
+#include "art/default_art.h"
 
 namespace cellview::art {
 

@@ -1,9 +1,9 @@
 // Pages 5, 8 and 9: mossy stone, red sandstone and glazed tiles for custom maps.
 // They share page 2's block layout and its 16-texel joint grid, so the one
 // relief map, made from page 3, fits them as well.
-#include "assets/default_art/art_common.h"
-#include "assets/default_art/default_art.h"
-#include "assets/default_art/stone_layout.h"
+#include "art/art_common.h"
+#include "art/default_art.h"
+#include "art/stone_layout.h"
 
 namespace cellview::art {
 

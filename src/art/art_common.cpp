@@ -1,5 +1,5 @@
 // Integer hashing, tiling value noise and bitmap stamping for the default art.
-#include "assets/default_art/art_common.h"
+#include "art/art_common.h"
 
 namespace cellview::art {
 

@@ -1,11 +1,11 @@
 // The default palette: eight ramps of 32 colours from near black to bright.
 // Every shading table moves a colour along its own ramp, so each ramp only
 // ever gets brighter.
-#include "assets/default_art/default_art.h"
+#include "art/default_art.h"
 
 #include <array>
 
-#include "assets/default_art/art_common.h"
+#include "art/art_common.h"
 
 namespace cellview::art {
 
