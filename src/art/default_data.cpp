@@ -3,11 +3,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "assets/asset_files.h"
 #include "art/default_art.h"
+#include "platform/system/file_calls.h"
 
 namespace cellview {
 
@@ -35,31 +34,30 @@ DataFiles generateDefaultData() {
 
 bool writeFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
     const std::filesystem::path temporary = path.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = os::openForWriting(temporary, false);
     if (fd < 0) {
         error = temporary.string() + ": " + std::strerror(errno);
         return false;
     }
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
+        const std::ptrdiff_t wrote = os::writeSome(fd, bytes.data() + done, bytes.size() - done);
         if (wrote <= 0) {
             error = temporary.string() + ": " + std::strerror(errno);
-            ::close(fd);
-            ::unlink(temporary.c_str());
+            os::closeFile(fd);
+            os::removeFile(temporary);
             return false;
         }
         done += static_cast<size_t>(wrote);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (!os::flushToDisk(fd) || os::closeFile(fd) != 0) {
         error = temporary.string() + ": " + std::strerror(errno);
-        ::unlink(temporary.c_str());
+        os::removeFile(temporary);
         return false;
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!os::replaceFile(temporary, path)) {
         error = path.string() + ": " + std::strerror(errno);
-        ::unlink(temporary.c_str());
+        os::removeFile(temporary);
         return false;
     }
     return true;

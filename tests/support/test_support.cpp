@@ -1,13 +1,10 @@
 // Shared fixtures for the suites.
 #include "support/test_support.h"
+#include "support/test_system.h"
 
 #include <fstream>
 #include <iterator>
-#include <fcntl.h>
-#include <grp.h>
 #include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -71,59 +68,11 @@ int64_t HeadlessRun::runToEnd() {
     return n;
 }
 
-CommandResult runCommand(const std::string& commandLine) {
-    ScratchFolder scratch;
-    const auto out = scratch.path() / "out";
-    const auto err = scratch.path() / "err";
-    const std::string full = commandLine + " >" + out.string() + " 2>" + err.string();
-    const int raw = std::system(full.c_str());
-    CommandResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = readTextFile(out);
-    result.err = readTextFile(err);
-    return result;
-}
-
-namespace {
-// The status a child ends with when it could not give up its rights.
-constexpr int kCouldNotDrop = 125;
-constexpr uid_t kNobody = 65534;
-}  // namespace
-
-std::optional<int> runUnprivileged(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 ||
-                                 ::geteuid() == 0))
-            ::_exit(kCouldNotDrop);
-        ::_exit(body());
-    }
-    int raw = 0;
-    if (::waitpid(pid, &raw, 0) != pid || !WIFEXITED(raw)) return -1;
-    if (WEXITSTATUS(raw) == kCouldNotDrop) return std::nullopt;
-    return WEXITSTATUS(raw);
-}
-
-std::optional<CommandResult> runCommandUnprivileged(const std::string& commandLine) {
-    ScratchFolder scratch;
-    const auto out = scratch.path() / "out";
-    const auto err = scratch.path() / "err";
-    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    std::optional<int> status;
-    if (outFd >= 0 && errFd >= 0) {
-        status = runUnprivileged([&] {
-            if (::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) return 126;
-            ::execl("/bin/sh", "sh", "-c", commandLine.c_str(), static_cast<char*>(nullptr));
-            return 127;
-        });
-    }
-    if (outFd >= 0) ::close(outFd);
-    if (errFd >= 0) ::close(errFd);
-    if (!status) return std::nullopt;
-    return CommandResult{*status, readTextFile(out), readTextFile(err)};
+Missing makeSymlink(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::error_code ec;
+    std::filesystem::create_symlink(target, link, ec);
+    if (ec) return "no symbolic link can be made here (" + ec.message() + ")";
+    return std::nullopt;
 }
 
 std::string readTextFile(const std::filesystem::path& path) {

@@ -54,13 +54,16 @@ struct CommandResult {
     std::string out;
     std::string err;
 };
-// Runs a shell command line, capturing both output streams.
+// Runs a POSIX shell command line, capturing both output streams. (On
+// Windows only the forms the suites use: see test_system_windows.cpp.)
 CommandResult runCommand(const std::string& commandLine);
 std::string readTextFile(const std::filesystem::path& path);
 
-// Runs `body` in a forked child and returns the status it exits with. Root
-// reads files whatever their permissions say, so a child of root first gives
-// up its rights (to user and group 65534); nothing when that fails.
+// Runs `body` as a user who cannot read what `Unreadable` keeps from others
+// and returns its status. On POSIX systems root reads files whatever their
+// permissions say, so a forked child of root first gives up its rights (to
+// user and group 65534); nothing when that fails. On Windows nobody reads
+// past a file held open with nothing shared, so `body` runs here.
 std::optional<int> runUnprivileged(const std::function<int()>& body);
 // runCommand in such a child.
 std::optional<CommandResult> runCommandUnprivileged(const std::string& commandLine);

@@ -4,7 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
-#include <unistd.h>
+
+#include "platform/system/file_calls.h"
 
 namespace cellview {
 
@@ -23,7 +24,7 @@ std::string writableFolderProblem(const fs::path& folder) {
     const fs::file_status status = fs::status(folder, ec);
     if (!fs::exists(status)) return folder.string() + ": no such folder";
     if (!fs::is_directory(status)) return folder.string() + ": not a folder";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return folder.string() + ": " + std::strerror(errno);
+    if (!os::mayCreateIn(folder)) return folder.string() + ": " + std::strerror(errno);
     return {};
 }
 
@@ -34,7 +35,7 @@ std::string outputFileProblem(const fs::path& path) {
     const fs::file_status status = fs::status(path, ec);
     if (!fs::exists(status)) return writableFolderProblem(folderOf(path));
     if (fs::is_directory(status)) return "is a folder";
-    if (::access(path.c_str(), W_OK) != 0) return std::strerror(errno);
+    if (!os::mayWriteFile(path)) return std::strerror(errno);
     return {};
 }
 

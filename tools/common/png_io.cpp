@@ -9,6 +9,8 @@
 
 #include <png.h>
 
+#include "platform/system/file_calls.h"
+
 namespace cellview {
 
 namespace {
@@ -31,7 +33,7 @@ void ignoreWarning(png_structp, png_const_charp) {}
 bool writePng(const std::filesystem::path& path, int width, int height, int colourType, const uint8_t* pixels,
               int bytesPerPixel, const RgbPalette* palette, std::string& error) {
     const std::filesystem::path temporary = path.string() + ".tmp";
-    FilePtr file(std::fopen(temporary.c_str(), "wb"));
+    FilePtr file(os::openStream(temporary, "wb"));
     if (!file) {
         error = temporary.string() + ": " + std::strerror(errno);
         return false;
@@ -47,7 +49,7 @@ bool writePng(const std::filesystem::path& path, int width, int height, int colo
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         file.reset();
-        std::remove(temporary.c_str());
+        os::removeFile(temporary);
         error = path.string() + ": " + error;
         return false;
     }
@@ -68,12 +70,12 @@ bool writePng(const std::filesystem::path& path, int width, int height, int colo
     png_destroy_write_struct(&png, &info);
     if (std::fflush(file.get()) != 0 || std::fclose(file.release()) != 0) {
         error = temporary.string() + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
+        os::removeFile(temporary);
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!os::replaceFile(temporary, path)) {
         error = path.string() + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
+        os::removeFile(temporary);
         return false;
     }
     return true;
@@ -111,7 +113,7 @@ namespace {
 
 bool decodePng(const std::filesystem::path& path, int wantWidth, int wantHeight, DecodedPng& image,
                std::string& error) {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
+    FilePtr file(os::openStream(path, "rb"));
     if (!file) {
         error = path.string() + ": " + std::strerror(errno);
         return false;

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+
+#include "platform/system/file_calls.h"
 
 namespace cellview {
 
@@ -25,9 +25,9 @@ std::string screenshotName(int number) {
 std::optional<std::filesystem::path> ScreenshotNamer::reserve(std::string& error) {
     for (; next_ <= kLastNumber; ++next_) {
         const std::filesystem::path path = folder_ / screenshotName(next_);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = os::openForWriting(path, true);
         if (fd >= 0) {
-            close(fd);
+            os::closeFile(fd);
             ++next_;
             return path;
         }

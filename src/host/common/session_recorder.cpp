@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/system/file_calls.h"
 
 namespace cellview {
 
@@ -13,30 +13,22 @@ namespace {
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-// mkstemp makes the file for its owner alone; a recording is an ordinary file.
-void giveOrdinaryPermissions(int fd) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, static_cast<mode_t>(0666 & ~mask));
-}
-
 }  // namespace
 
 std::unique_ptr<SessionRecorder> SessionRecorder::create(const std::filesystem::path& target, std::string_view header,
                                                          std::string& error) {
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
+    const int fd = os::createTemporaryFile(pattern);
     if (fd < 0) {
         error = systemError("cannot write a recording in " + folder.string());
         return nullptr;
     }
-    giveOrdinaryPermissions(fd);
-    std::FILE* file = fdopen(fd, "wb");
+    std::FILE* file = os::streamOver(fd, "wb");
     if (!file) {
         error = systemError("cannot write " + pattern);
-        close(fd);
-        std::remove(pattern.c_str());
+        os::closeFile(fd);
+        os::removeFile(pattern);
         return nullptr;
     }
     std::unique_ptr<SessionRecorder> recorder(new SessionRecorder(target, pattern, file));
@@ -88,12 +80,12 @@ bool SessionRecorder::finish(std::string& error) {
         return false;
     }
     writeRun();
-    if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) failed_ = true;
+    if (std::fflush(file_) != 0 || !os::flushToDisk(os::descriptorOf(file_))) failed_ = true;
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
-    if (!failed_ && std::rename(temporary_.c_str(), target_.c_str()) == 0) return true;
+    if (!failed_ && os::replaceFile(temporary_, target_)) return true;
     error = systemError("cannot write the recording " + target_.string());
-    std::remove(temporary_.c_str());
+    os::removeFile(temporary_);
     return false;
 }
 
