@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/colour_components.h"
 #include "platform/input_source.h"
 #include "platform/mouse.h"
 #include "platform/text_output.h"
@@ -65,8 +66,6 @@ private:
 // Canvas pixels: red, green, blue, alpha per screen pixel.
 using RgbaScreen = std::array<uint8_t, kVideoBytes * 4>;
 
-// A 6-bit colour component widened to 8 bits, so 63 becomes 255.
-constexpr uint8_t widenComponent(uint8_t c) { return static_cast<uint8_t>((c << 2) | (c >> 4)); }
 void toRgba(const VideoMemory& screen, const ColourTable& colours, RgbaScreen& out);
 
 class WebDisplay final : public DisplayBackend {
