@@ -113,11 +113,15 @@ void warnOfUnreachable(const WorldFile& world, const WorldLayout& layout, WorldR
             r.warnings.push_back("object " + std::to_string(k) + " (line " + std::to_string(world.objects[k].line) +
                                  ") stands in cell " + cellName(x, y) + ", which the start cannot reach");
     }
-    // Regions of open cells (doors included) that the start cannot reach.
+    // Regions of open cells the start cannot reach. Doors are where regions
+    // meet, not places people mean to go, so they belong to none.
+    const auto unreached = [&](int cell) {
+        const MapCell& c = layout.map.cells[static_cast<size_t>(cell)];
+        return !reach[static_cast<size_t>(cell)] && !c.solid() && !isDoor(c);
+    };
     std::array<bool, kCells> seen{};
     for (int i = 0; i < kCells; ++i) {
-        if (seen[static_cast<size_t>(i)] || reach[static_cast<size_t>(i)] || layout.map.cells[static_cast<size_t>(i)].solid())
-            continue;
+        if (seen[static_cast<size_t>(i)] || !unreached(i)) continue;
         std::vector<int> todo{i};
         seen[static_cast<size_t>(i)] = true;
         int size = 0, objects = 0;
@@ -129,8 +133,7 @@ void warnOfUnreachable(const WorldFile& world, const WorldLayout& layout, WorldR
                 objects += (o.y / kObjectUnitsPerCell) * kMapSize + o.x / kObjectUnitsPerCell == cell;
             for (int side = 0; side < 4; ++side) {
                 const int n = cell + kSideY[side] * kMapSize + kSideX[side];
-                if (seen[static_cast<size_t>(n)] || reach[static_cast<size_t>(n)] || layout.map.cells[static_cast<size_t>(n)].solid())
-                    continue;
+                if (seen[static_cast<size_t>(n)] || !unreached(n)) continue;
                 seen[static_cast<size_t>(n)] = true;
                 todo.push_back(n);
             }
