@@ -37,8 +37,7 @@ constexpr const char* kExportComment =
     "Lines starting with # are comments, except the 64 rows after grid.";
 
 int refuse(const LoadedWorld& loaded) {
-    if (loaded.status == kWorldRefusedStatus) std::fprintf(stderr, "%s\n", loaded.problem.c_str());
-    else std::fprintf(stderr, "cellview-assets: %s\n", loaded.problem.c_str());
+    cellview::reportWorldProblem(loaded, "cellview-assets");
     return loaded.status;
 }
 

@@ -53,8 +53,7 @@ int loadWorld(const std::string& file, std::shared_ptr<const cellview::WorldFile
     const cellview::LoadedWorld loaded = cellview::loadWorldFile(file);
     world = loaded.world;
     if (loaded.world) return 0;
-    if (loaded.status == cellview::kWorldRefusedStatus) std::fprintf(stderr, "%s\n", loaded.problem.c_str());
-    else std::fprintf(stderr, "cellview-bench: %s\n", loaded.problem.c_str());
+    cellview::reportWorldProblem(loaded, "cellview-bench");
     return loaded.status;
 }
 

@@ -71,8 +71,7 @@ bool loadWorld(const Options& o, cellview::LoadedWorld& loaded) {
     if (o.world.empty()) return true;
     loaded = cellview::loadWorldFile(o.world);
     if (loaded.world) return true;
-    if (loaded.status == cellview::kWorldRefusedStatus) std::fprintf(stderr, "%s\n", loaded.problem.c_str());
-    else std::fprintf(stderr, "cellview-replay: %s\n", loaded.problem.c_str());
+    cellview::reportWorldProblem(loaded, "cellview-replay");
     return false;
 }
 

@@ -76,8 +76,7 @@ bool loadWorld(const ViewerOptions& o, LoadedWorld& loaded) {
     if (o.world.empty()) return true;
     loaded = loadWorldFile(o.world);
     if (loaded.world) return true;
-    if (loaded.status == kWorldRefusedStatus) std::fprintf(stderr, "%s\n", loaded.problem.c_str());
-    else std::fprintf(stderr, "cellview: %s\n", loaded.problem.c_str());
+    cellview::reportWorldProblem(loaded, "cellview");
     return false;
 }
 

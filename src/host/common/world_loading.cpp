@@ -46,6 +46,11 @@ LoadedWorld loadWorldText(std::string text, const std::string& shownName) {
     return loaded;
 }
 
+void reportWorldProblem(const LoadedWorld& loaded, const char* program) {
+    if (loaded.status == kWorldRefusedStatus) std::fprintf(stderr, "%s\n", loaded.problem.c_str());
+    else std::fprintf(stderr, "%s: %s\n", program, loaded.problem.c_str());
+}
+
 LoadedWorld loadWorldFile(const std::filesystem::path& path, const std::string& shownName) {
     const std::string name = shownName.empty() ? path.string() : shownName;
     std::string text;

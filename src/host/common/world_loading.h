@@ -22,6 +22,10 @@ struct LoadedWorld {
 // `shownName` names the file in the refusal; empty: the path as given.
 LoadedWorld loadWorldFile(const std::filesystem::path& path, const std::string& shownName = {});
 
+// Prints why a world cannot be used on standard error: a refusal exactly as
+// it is, an unreadable file after the program's name.
+void reportWorldProblem(const LoadedWorld& loaded, const char* program);
+
 // The same for a world file's text already in memory.
 LoadedWorld loadWorldText(std::string text, const std::string& shownName);
 
