@@ -183,6 +183,13 @@ TEST(WorldStartUp, AWorldThatFailsItsChecksIsRefusedBeforeAnything) {
     EXPECT_EQ(run.engine().exitStatus(), kWorldRefusedStatus);
     EXPECT_EQ(run.engine().phase(), RunPhase::Ended);
     EXPECT_TRUE(run.frames.empty());
+
+    // Every character a program may put in a world can also be written out.
+    WorldFile unprintable = parsedWorld(WorldText().text());
+    unprintable.legend.push_back(LegendEntry{'\x01', MapCell{{0, 0, 2, 2, 2}}, 0});
+    unprintable.grid[70] = '\x01';
+    ASSERT_TRUE(checkWorld(unprintable));
+    EXPECT_EQ(checkWorld(unprintable)->message, "legend: byte 1 is not a grid character");
 }
 
 }  // namespace

@@ -72,11 +72,11 @@ const LegendEntry* WorldFile::meaningOf(char symbol) const {
 }
 
 WorldMap WorldFile::cells() const {
-    std::array<const LegendEntry*, 128> bySymbol{};
-    for (const LegendEntry& e : legend) bySymbol[static_cast<unsigned char>(e.symbol) & 127] = &e;
+    std::array<const LegendEntry*, 256> bySymbol{};
+    for (const LegendEntry& e : legend) bySymbol[static_cast<unsigned char>(e.symbol)] = &e;
     WorldMap map;
     for (size_t i = 0; i < grid.size(); ++i) {
-        const LegendEntry* e = bySymbol[static_cast<unsigned char>(grid[i]) & 127];
+        const LegendEntry* e = bySymbol[static_cast<unsigned char>(grid[i])];
         if (e) map.cells[i] = e->cell;
     }
     return map;
@@ -90,6 +90,13 @@ std::vector<ObjectPlace> WorldFile::listedPlaces() const {
 
 std::optional<WorldError> checkWorld(const WorldFile& world) {
     const auto rowLine = [&](int y) { return world.gridLine + 1 + y; };
+    // A world put together by a program rather than read from text keeps
+    // the text's rule too, so that it can always be written out.
+    for (const LegendEntry& e : world.legend) {
+        const auto c = static_cast<unsigned char>(e.symbol);
+        if (c < 0x21 || c > 0x7E)
+            return WorldError{e.line, "legend: byte " + std::to_string(c) + " is not a grid character"};
+    }
     for (int y = 0; y < kMapSize; ++y)
         for (int x = 0; x < kMapSize; ++x) {
             const char c = world.symbolAt(x, y);
