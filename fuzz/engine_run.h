@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "host/common/replay_script.h"
+#include "world/world_file.h"
 
 namespace cellview::fuzz {
 
@@ -35,6 +37,9 @@ const ReplayScript& tourScript();
 // `script`, once from prepared pages and once straight from the tables;
 // aborts when the two runs show different screens or colours, which they
 // never may. A start-up that stops (a short data file) is a normal outcome.
-void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames);
+// With a world, every frame must leave the player inside the border ring
+// and out of blocking cells (but for a door shut around them).
+void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames,
+                 const std::shared_ptr<const WorldFile>& world = nullptr);
 
 }  // namespace cellview::fuzz

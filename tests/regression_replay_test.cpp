@@ -17,6 +17,19 @@ namespace cellview {
 namespace {
 
 const std::filesystem::path kFolder = std::filesystem::path(CELLVIEW_TEST_SOURCE_DIR) / "regression";
+const std::filesystem::path kGallery = std::filesystem::path(CELLVIEW_TEST_SOURCE_DIR) / ".." / "worlds" / "gallery.world";
+
+// Sessions named gallery-... run on the gallery world, the others on the generated one.
+HeadlessRig::Settings settingsFor(const std::string& name) {
+    HeadlessRig::Settings settings = testing::HeadlessRun::defaultSettings();
+    if (name.rfind("gallery-", 0) == 0) {
+        auto world = std::make_shared<WorldFile>();
+        const auto error = parseWorldFile(testing::readTextFile(kGallery), *world);
+        EXPECT_FALSE(error) << "gallery.world:" << error->lineNumber << ": " << error->message;
+        settings.options.world = world;
+    }
+    return settings;
+}
 
 struct Digest {
     uint64_t frames = kFnvOffset;
@@ -26,7 +39,7 @@ struct Digest {
 };
 
 Digest replay(const std::string& name, bool prepared = true) {
-    HeadlessRig::Settings settings = testing::HeadlessRun::defaultSettings();
+    HeadlessRig::Settings settings = settingsFor(name);
     settings.options.preparedTextures = prepared;
     testing::HeadlessRun run(testing::readTextFile(kFolder / (name + ".txt")), settings);
     Digest d;
@@ -79,6 +92,10 @@ TEST_P(RegressionReplay, PreparedTexturesDrawTheSamePictures) {
 
 INSTANTIATE_TEST_SUITE_P(DefaultData, RegressionReplay, ::testing::Values("still", "door", "carry", "turning"),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+INSTANTIATE_TEST_SUITE_P(GalleryWorld, RegressionReplay, ::testing::Values("gallery-doors", "gallery-tour"),
+                         [](const ::testing::TestParamInfo<std::string>& p) {
+                             return p.param.substr(p.param.find('-') + 1);
+                         });
 
 // What the recorded sessions must show, beyond matching their hashes.
 TEST(RegressionReplay, TheSessionsDoWhatTheySay) {
@@ -109,6 +126,41 @@ TEST(RegressionReplay, TheSessionsDoWhatTheySay) {
     for (int i = 0; i < 31; ++i) turning.engine().runFrame();
     EXPECT_EQ(turning.engine().state().pointer.pointerX, 112);  // frozen while turning
     EXPECT_NEAR(turning.engine().state().player.viewAngle, 2 * std::numbers::pi - 30 * 0.1, 1e-9);
+}
+
+// What the gallery sessions must show: every kind of door worked, and every
+// texture page on some wall face.
+TEST(RegressionReplay, TheGallerySessionsWorkEveryDoorAndDrawEveryPage) {
+    uint32_t pages = 0;
+    std::map<std::pair<int, int>, int> highest;  // a door's highest opening in the session
+    const auto play = [&](const std::string& name) {
+        testing::HeadlessRun run(testing::readTextFile(kFolder / (name + ".txt")), settingsFor(name));
+        EXPECT_TRUE(run.engine().start());
+        while (run.engine().phase() == RunPhase::Running) {
+            run.engine().runFrame();
+            pages |= run.engine().render().counters.pagesDrawn;
+            const WorldMap& map = run.engine().state().map;
+            for (int y = 0; y < kMapSize; ++y)
+                for (int x = 0; x < kMapSize; ++x)
+                    if (!map.at(x, y).solid() && map.at(x, y).doorKind() != 0)
+                        highest[{x, y}] = std::max(highest[{x, y}], int{map.at(x, y).doorOpening()});
+        }
+        return run.engine().state();
+    };
+    const EngineState doors = play("gallery-doors");
+    EXPECT_EQ(doors.player.cellY, 7);                // through the gallery door (kind 2) ...
+    EXPECT_EQ(doors.map.at(10, 5).doorOpening(), 0);  // ... and shut again behind
+    EXPECT_EQ(highest[std::pair(10, 5)], 63);
+    EXPECT_EQ(doors.map.at(8, 4).doorOpening(), 63);  // the entrance door (kind 1) opened by itself
+    highest.clear();
+    const EngineState tour = play("gallery-tour");
+    EXPECT_EQ(tour.player.cellX, 46);  // through the courtyard door (kind 1)
+    EXPECT_EQ(tour.map.at(22, 14).doorOpening(), 63);
+    for (const auto& rattling : {std::pair{23, 10}, std::pair{38, 42}, std::pair{46, 42}}) {
+        EXPECT_GE(highest[rattling], 6) << rattling.first << ", " << rattling.second;
+        EXPECT_EQ(tour.map.at(rattling.first, rattling.second).doorOpening(), 0);
+    }
+    EXPECT_EQ(pages, 0x3FFu) << std::hex << pages;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/asset_files.h"
 #include "driver/player.h"
@@ -28,6 +29,7 @@
 #include "world/map.h"
 #include "world/objects.h"
 #include "world/random.h"
+#include "world/world_file.h"
 
 namespace cellview {
 
@@ -51,6 +53,10 @@ struct EngineOptions {
     // composed sky); off, every texel goes through the light tables as it is
     // drawn. The pictures are the same either way.
     bool preparedTextures = true;
+    // The world to run on instead of the generated one; null: the generated
+    // world. It must pass checkWorld (every parsed world does); start-up
+    // refuses one that does not, with kWorldRefusedStatus.
+    std::shared_ptr<const WorldFile> world;
 };
 
 // The frame loop's own state.
@@ -113,6 +119,8 @@ public:
 
 private:
     void startPlatformLayers();
+    void setUpWorld();
+    void placePlayerAtStart();
     bool takeHeap(size_t bytes, uint16_t site);
     void stopWithRuntimeError(const RuntimeError& error);
     void endRun(int status);
@@ -147,6 +155,7 @@ private:
     TextOutput text_;
     IpxState ipx_;
 
+    std::vector<ObjectPlace> listedObjects_;
     size_t heapUsed_ = 0;
     RunPhase phase_ = RunPhase::Created;
     int exitStatus_ = 0;

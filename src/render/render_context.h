@@ -18,6 +18,7 @@ struct PreparedTextures;
 struct FrameCounters {
     uint32_t columnsDrawn = 0;  // wall columns drawn, overdraw included
     uint32_t facesDrawn = 0;    // wall faces with at least one column drawn
+    uint32_t pagesDrawn = 0;    // bit p: a face of texture page p had a column drawn
 };
 
 // Which block of the texture store a working buffer holds (-1: unknown), and

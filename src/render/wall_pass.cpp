@@ -124,7 +124,10 @@ bool drawWallFace(PassContext& ctx, FaceHalf half, uint8_t page, PlanePoint p1, 
             pointerHit = true;
         }
     }
-    if (ctx.resources.counters.columnsDrawn != columnsBefore) ++ctx.resources.counters.facesDrawn;
+    if (ctx.resources.counters.columnsDrawn != columnsBefore) {
+        ++ctx.resources.counters.facesDrawn;
+        if (page < 32) ctx.resources.counters.pagesDrawn |= 1u << page;
+    }
     return pointerHit;
 }
 

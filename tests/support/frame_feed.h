@@ -42,7 +42,8 @@ private:
 
 // A headless engine on the default data, fed frame by frame.
 struct FedEngine {
-    FedEngine() = default;
+    explicit FedEngine(EngineOptions options = HeadlessRun::defaultSettings().options)
+        : engine{EngineBackends{xms, feed, mouse, display, console, ipx, feed}, std::move(options)} {}
     FedEngine(const FedEngine&) = delete;
     FedEngine& operator=(const FedEngine&) = delete;
 
@@ -52,7 +53,7 @@ struct FedEngine {
     CallbackDisplay display;
     StandardOutputConsole console;
     NoIpxDriver ipx;
-    Engine engine{EngineBackends{xms, feed, mouse, display, console, ipx, feed}, HeadlessRun::defaultSettings().options};
+    Engine engine;
 };
 
 }  // namespace cellview::testing

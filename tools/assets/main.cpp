@@ -12,6 +12,7 @@
 #include "data_folder.h"
 #include "export.h"
 #include "import.h"
+#include "world_commands.h"
 
 namespace {
 
@@ -68,7 +69,9 @@ int main(int argc, char** argv) {
     importer->add_option("DIR", dir, "folder for the data files")->required();
     auto* checker = app.add_subcommand("check", "tell whether the data files of DIR are usable by the engine");
     checker->add_option("DIR", dir, "folder with the data files")->required();
+    const cellview::WorldCommands world(app);
     if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-assets")) return *status;
+    if (world.parsed()) return world.run();
     if (generate->parsed()) return runGenerate(dir);
     if (exporter->parsed()) return runExport(dir, other);
     if (importer->parsed()) return runImport(other, dir);
