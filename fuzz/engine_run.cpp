@@ -43,7 +43,7 @@ void stageObjects(ObjectTable& objects) {
     objects[1] = WorldObject{250, 40, 0, ObjectState::OnPanel};
 }
 
-RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames, bool prepared) {
+RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames, DrawingPath path) {
     HostXmsDriver xms;
     EmulatedMouseDriver mouse;
     ScriptedInput input(script, &mouse);
@@ -52,7 +52,7 @@ RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& scri
     NoIpxDriver ipx;
     EngineOptions options;
     options.dataFolder = folder;
-    options.preparedTextures = prepared;
+    options.drawingPath = path;
     Engine engine(EngineBackends{xms, input, mouse, display, console, ipx, input}, options);
     if (engine.start()) {
         stageObjects(engine.state().objects);
@@ -116,11 +116,11 @@ const ReplayScript& tourScript() {
 }
 
 void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames) {
-    const RunOutcome prepared = runOnce(folder, script, maxFrames, true);
-    const RunOutcome direct = runOnce(folder, script, maxFrames, false);
-    if (!(prepared == direct)) {
-        std::fprintf(stderr, "cellview fuzz: prepared and direct drawing differ (status %d/%d)\n",
-                     prepared.exitStatus, direct.exitStatus);
+    const RunOutcome fast = runOnce(folder, script, maxFrames, DrawingPath::Fast);
+    const RunOutcome plain = runOnce(folder, script, maxFrames, DrawingPath::Plain);
+    if (!(fast == plain)) {
+        std::fprintf(stderr, "cellview fuzz: the fast and the plain drawing paths differ (status %d/%d)\n",
+                     fast.exitStatus, plain.exitStatus);
         std::abort();
     }
 }

@@ -32,9 +32,8 @@ private:
 const ReplayScript& tourScript();
 
 // Starts the engine on `folder` and runs at most `maxFrames` frames of
-// `script`, once from prepared pages and once straight from the tables;
-// aborts when the two runs show different screens or colours, which they
-// never may. A start-up that stops (a short data file) is a normal outcome.
+// `script`, once on the fast drawing path and once on the plain one; aborts
+// when the two runs show different screens or colours, which they never may. A start-up that stops (a short data file) is a normal outcome.
 void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames);
 
 }  // namespace cellview::fuzz

@@ -25,9 +25,9 @@ struct Digest {
     std::string lastState;
 };
 
-Digest replay(const std::string& name, bool prepared = true) {
+Digest replay(const std::string& name, DrawingPath path = DrawingPath::Fast) {
     HeadlessRig::Settings settings = testing::HeadlessRun::defaultSettings();
-    settings.options.preparedTextures = prepared;
+    settings.options.drawingPath = path;
     testing::HeadlessRun run(testing::readTextFile(kFolder / (name + ".txt")), settings);
     Digest d;
     run.rig.display.onFrame([&](const VideoMemory& screen, const ColourTable&) {
@@ -68,13 +68,13 @@ TEST_P(RegressionReplay, FramesAndStatesAreAsRecorded) {
     EXPECT_EQ(d.states, table.at(name).second) << name << ": some state line differs; last state " << d.lastState;
 }
 
-// The prepared pages and tables are a shortcut: drawing every texel through
-// the tables gives the same frames.
-TEST_P(RegressionReplay, PreparedTexturesDrawTheSamePictures) {
-    const Digest prepared = replay(GetParam(), true);
-    const Digest direct = replay(GetParam(), false);
-    EXPECT_EQ(prepared.frames, direct.frames);
-    EXPECT_EQ(prepared.states, direct.states);
+// The fast path is a shortcut: drawing every texel through the tables and
+// every sprite farthest first gives the same frames.
+TEST_P(RegressionReplay, BothDrawingPathsDrawTheSamePictures) {
+    const Digest fast = replay(GetParam(), DrawingPath::Fast);
+    const Digest plain = replay(GetParam(), DrawingPath::Plain);
+    EXPECT_EQ(fast.frames, plain.frames);
+    EXPECT_EQ(fast.states, plain.states);
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultData, RegressionReplay, ::testing::Values("still", "door", "carry", "turning"),

@@ -47,10 +47,8 @@ struct EngineOptions {
     // The conventional memory the start-up buffers may take; the default
     // never runs out.
     size_t heapBytes = std::numeric_limits<size_t>::max();
-    // Draw from prepared pages and tables (column-major, pre-lit walls, the
-    // composed sky); off, every texel goes through the light tables as it is
-    // drawn. The pictures are the same either way.
-    bool preparedTextures = true;
+    // How the passes draw (see DrawingPath); the pictures are the same either way.
+    DrawingPath drawingPath = DrawingPath::Fast;
 };
 
 // The frame loop's own state.
@@ -135,7 +133,7 @@ private:
     EngineOptions options_;
     std::unique_ptr<EngineState> state_;
     std::unique_ptr<RenderResources> render_;
-    std::unique_ptr<PreparedTextures> prepared_;
+    std::unique_ptr<FastPath> fastPath_;
 
     XmsLayer xms_;
     bool xmsPresent_ = false;

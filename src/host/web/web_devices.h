@@ -63,7 +63,7 @@ private:
 };
 
 // Canvas pixels: red, green, blue, alpha per screen pixel.
-using RgbaScreen = std::array<uint8_t, kVideoBytes * 4>;
+using RgbaScreen = std::array<uint8_t, kScreenBytes * 4>;
 
 // A 6-bit colour component widened to 8 bits, so 63 becomes 255.
 constexpr uint8_t widenComponent(uint8_t c) { return static_cast<uint8_t>((c << 2) | (c >> 4)); }
