@@ -129,8 +129,9 @@ bool Engine::start() {
 }
 
 void Engine::stopWithRuntimeError(const RuntimeError& error) {
-    // Handlers come down first, as the run-time system's exit path does; the
-    // display and the texture store are left as they are.
+    // A stop takes the handlers down first, so nothing runs on behind the
+    // report; the display and the texture store are left as they are, and
+    // shutdown never runs.
     keyboard_.uninstallKeyboard();
     timer_.timerExitHook();
     text_.writeConsole(formatRuntimeError(error));
