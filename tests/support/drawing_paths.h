@@ -5,9 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "render/render_context.h"
+
+namespace cellview {
+
+// So that a failing case names its path.
+inline void PrintTo(DrawingPath path, std::ostream* out) { *out << (path == DrawingPath::Plain ? "Plain" : "Fast"); }
+
+}  // namespace cellview
 
 namespace cellview::testing {
 
