@@ -142,6 +142,26 @@ TEST_P(SpritePassTest, TransparentTexelsAreNeitherDrawnNorPicked) {
     EXPECT_EQ(opaqueSpot.picked, -4);
 }
 
+// A picture whose top row would lie below its foot has no rows to step
+// through (with none at all the step's division would have no value): it
+// draws and picks nothing.
+TEST_P(SpritePassTest, APictureWithNoRowsDrawsNothing) {
+    struct Case {
+        int depth;
+        int16_t texHeight;  // rows: (24000 div d) - ((24000 - 320 t) div d) + 1
+    };
+    for (const Case c : {Case{300, -1}, Case{256, -10}}) {
+        SpriteRig fresh{GetParam()};
+        fresh.storePage(4, columnCode);
+        fresh.pointAt(112, 84 + 24000 / c.depth);
+        SpriteRecord record = objectSprite(0, c.depth, -6);
+        record.texHeight = c.texHeight;
+        fresh.draw(record);
+        EXPECT_EQ(fresh.drawnCount(), 0) << c.depth;
+        EXPECT_EQ(fresh.picked, 0) << c.depth;
+    }
+}
+
 // Cut at the window edges, the first drawn column still gets the texture
 // column the whole sprite would have had there.
 TEST_P(SpritePassTest, WindowEdgesCutTheSpriteWithTheTextureOffsetContinuing) {
