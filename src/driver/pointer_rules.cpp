@@ -22,8 +22,8 @@ constexpr int kTurnAreaHeight = 168;
 constexpr int kParkBeyondX = 233;
 constexpr int kParkBeyondY = 177;
 
-// Where the mouse is put back after each reading, so that its position is
-// the motion since the last one.
+// Where the mouse is put back after each reading (bar the odd half unit of
+// x, which stays), so that its position is the motion since the last one.
 constexpr int16_t kMouseRestX = 160;
 constexpr int16_t kMouseRestY = 100;
 
