@@ -58,7 +58,7 @@ void checkPlayer(const EngineState& s) {
     }
 }
 
-RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames, bool prepared,
+RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames, DrawingPath path,
                    const std::shared_ptr<const WorldFile>& world) {
     HostXmsDriver xms;
     EmulatedMouseDriver mouse;
@@ -68,7 +68,7 @@ RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& scri
     NoIpxDriver ipx;
     EngineOptions options;
     options.dataFolder = folder;
-    options.preparedTextures = prepared;
+    options.drawingPath = path;
     options.world = world;
     Engine engine(EngineBackends{xms, input, mouse, display, console, ipx, input}, options);
     if (engine.start()) {
@@ -133,11 +133,11 @@ const ReplayScript& tourScript() {
 
 void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames,
                  const std::shared_ptr<const WorldFile>& world) {
-    const RunOutcome prepared = runOnce(folder, script, maxFrames, true, world);
-    const RunOutcome direct = runOnce(folder, script, maxFrames, false, world);
-    if (!(prepared == direct)) {
-        std::fprintf(stderr, "cellview fuzz: prepared and direct drawing differ (status %d/%d)\n",
-                     prepared.exitStatus, direct.exitStatus);
+    const RunOutcome fast = runOnce(folder, script, maxFrames, DrawingPath::Fast, world);
+    const RunOutcome plain = runOnce(folder, script, maxFrames, DrawingPath::Plain, world);
+    if (!(fast == plain)) {
+        std::fprintf(stderr, "cellview fuzz: the fast and the plain drawing paths differ (status %d/%d)\n",
+                     fast.exitStatus, plain.exitStatus);
         std::abort();
     }
 }

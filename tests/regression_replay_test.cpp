@@ -1,7 +1,10 @@
 // Regression replays on the default data: the hashes of every frame and
 // every state line of a few scripted sessions, so any change that alters a
-// pixel or a state value shows. Set CELLVIEW_UPDATE_GOLDEN=1 to record new
-// hashes after a change that is meant to alter them.
+// pixel or a state value shows. The SHA-256 of the data files they were
+// recorded on is kept beside them (data-files.txt), so a change of the
+// default art fails as such and not as a change of the engine. Set
+// CELLVIEW_UPDATE_GOLDEN=1 to record new hashes and digests after a change
+// that is meant to alter them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <sstream>
 
 #include "driver/state_report.h"
+#include "host/common/sha256.h"
 #include "support/test_support.h"
 
 namespace cellview {
@@ -38,9 +42,9 @@ struct Digest {
     std::string lastState;
 };
 
-Digest replay(const std::string& name, bool prepared = true) {
+Digest replay(const std::string& name, DrawingPath path = DrawingPath::Fast) {
     HeadlessRig::Settings settings = settingsFor(name);
-    settings.options.preparedTextures = prepared;
+    settings.options.drawingPath = path;
     testing::HeadlessRun run(testing::readTextFile(kFolder / (name + ".txt")), settings);
     Digest d;
     run.rig.display.onFrame([&](const VideoMemory& screen, const ColourTable&) {
@@ -53,6 +57,47 @@ Digest replay(const std::string& name, bool prepared = true) {
         d.states = fnv1a(d.lastState.data(), d.lastState.size(), d.states);
     }
     return d;
+}
+
+// The data files the hashes were recorded on: file name and SHA-256.
+using DataPins = std::map<std::string, std::string>;
+
+DataPins pinnedData() {
+    DataPins pins;
+    std::istringstream in(testing::readTextFile(kFolder / "data-files.txt"));
+    std::string name, digest;
+    while (in >> name >> digest) pins[name] = digest;
+    return pins;
+}
+
+// The pinned files as they are in the default data folder now.
+DataPins currentData(const DataPins& pinned) {
+    DataPins now;
+    for (const auto& [name, digest] : pinned)
+        now[name] = sha256HexOfFile(testing::defaultDataFolder() / name).value_or("unreadable");
+    return now;
+}
+
+// One line per pinned file that is not the one the hashes were recorded on;
+// empty when all are.
+std::string dataChanges() {
+    const DataPins pinned = pinnedData();
+    const DataPins now = currentData(pinned);
+    std::string changes;
+    for (const auto& [name, digest] : pinned) {
+        if (now.at(name) == digest) continue;
+        changes += "\n  " + name + " is " + now.at(name) + ", recorded on " + digest;
+    }
+    return changes;
+}
+
+// The pinned files' digests as they are now; the three data files always.
+void recordData() {
+    DataPins pins = pinnedData();
+    for (const char* name : {kTexturePagesFile, kPaletteFile, kBackgroundFile}) pins.try_emplace(name);
+    const DataPins now = currentData(pins);
+    std::ofstream out(kFolder / "data-files.txt", std::ios::trunc);
+    for (const auto& [name, digest] : now) out << name << ' ' << digest << '\n';
 }
 
 std::map<std::string, std::pair<uint64_t, uint64_t>> recorded() {
@@ -73,21 +118,30 @@ TEST_P(RegressionReplay, FramesAndStatesAreAsRecorded) {
         table[name] = {d.frames, d.states};
         std::ofstream out(kFolder / "expected.txt", std::ios::trunc);
         for (const auto& [n, h] : table) out << n << ' ' << std::hex << h.first << ' ' << h.second << std::dec << '\n';
+        recordData();
         GTEST_SKIP() << "recorded " << name;
     }
+    const std::string changes = dataChanges();
+    ASSERT_TRUE(changes.empty()) << name << ": the default data files are not the ones the hashes were recorded on, "
+                                 << "so the frames cannot be compared (an art change, not an engine change):" << changes
+                                 << "\nIf the new art is meant, record again with CELLVIEW_UPDATE_GOLDEN=1.";
     const auto table = recorded();
     ASSERT_TRUE(table.count(name)) << "no hashes recorded for " << name;
-    EXPECT_EQ(d.frames, table.at(name).first) << name << ": some frame differs; last state " << d.lastState;
-    EXPECT_EQ(d.states, table.at(name).second) << name << ": some state line differs; last state " << d.lastState;
+    EXPECT_EQ(d.frames, table.at(name).first)
+        << name << ": some frame differs on the data the hashes were recorded on (an engine change); last state "
+        << d.lastState;
+    EXPECT_EQ(d.states, table.at(name).second)
+        << name << ": some state line differs on the data the hashes were recorded on (an engine change); last state "
+        << d.lastState;
 }
 
-// The prepared pages and tables are a shortcut: drawing every texel through
-// the tables gives the same frames.
-TEST_P(RegressionReplay, PreparedTexturesDrawTheSamePictures) {
-    const Digest prepared = replay(GetParam(), true);
-    const Digest direct = replay(GetParam(), false);
-    EXPECT_EQ(prepared.frames, direct.frames);
-    EXPECT_EQ(prepared.states, direct.states);
+// The fast path is a shortcut: drawing every texel through the tables and
+// every sprite farthest first gives the same frames.
+TEST_P(RegressionReplay, BothDrawingPathsDrawTheSamePictures) {
+    const Digest fast = replay(GetParam(), DrawingPath::Fast);
+    const Digest plain = replay(GetParam(), DrawingPath::Plain);
+    EXPECT_EQ(fast.frames, plain.frames);
+    EXPECT_EQ(fast.states, plain.states);
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultData, RegressionReplay, ::testing::Values("still", "door", "carry", "turning"),
@@ -96,6 +150,15 @@ INSTANTIATE_TEST_SUITE_P(GalleryWorld, RegressionReplay, ::testing::Values("gall
                          [](const ::testing::TestParamInfo<std::string>& p) {
                              return p.param.substr(p.param.find('-') + 1);
                          });
+
+// The pins name every data file the sessions read.
+TEST(RegressionReplay, TheDataFilesTheHashesWereRecordedOnArePinned) {
+    const DataPins pins = pinnedData();
+    for (const char* name : {kTexturePagesFile, kPaletteFile, kBackgroundFile}) {
+        ASSERT_TRUE(pins.count(name)) << name;
+        EXPECT_EQ(pins.at(name).size(), 64u) << name;
+    }
+}
 
 // What the recorded sessions must show, beyond matching their hashes.
 TEST(RegressionReplay, TheSessionsDoWhatTheySay) {

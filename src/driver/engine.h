@@ -49,10 +49,8 @@ struct EngineOptions {
     // The conventional memory the start-up buffers may take; the default
     // never runs out.
     size_t heapBytes = std::numeric_limits<size_t>::max();
-    // Draw from prepared pages and tables (column-major, pre-lit walls, the
-    // composed sky); off, every texel goes through the light tables as it is
-    // drawn. The pictures are the same either way.
-    bool preparedTextures = true;
+    // How the passes draw (see DrawingPath); the pictures are the same either way.
+    DrawingPath drawingPath = DrawingPath::Fast;
     // The world to run on instead of the generated one; null: the generated
     // world. It must pass checkWorld (every parsed world does); start-up
     // refuses one that does not, with kWorldRefusedStatus.
@@ -143,7 +141,7 @@ private:
     EngineOptions options_;
     std::unique_ptr<EngineState> state_;
     std::unique_ptr<RenderResources> render_;
-    std::unique_ptr<PreparedTextures> prepared_;
+    std::unique_ptr<FastPath> fastPath_;
 
     XmsLayer xms_;
     bool xmsPresent_ = false;

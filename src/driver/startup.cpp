@@ -5,7 +5,7 @@
 
 #include "driver/engine.h"
 #include "render/lighting_tables.h"
-#include "render/prepared_textures.h"
+#include "render/fast_path.h"
 
 namespace cellview {
 
@@ -37,7 +37,7 @@ Engine::Engine(const EngineBackends& backends, EngineOptions options)
       options_(std::move(options)),
       state_(std::make_unique<EngineState>()),
       render_(std::make_unique<RenderResources>()),
-      prepared_(std::make_unique<PreparedTextures>()),
+      fastPath_(std::make_unique<FastPath>()),
       xms_(backends.xms),
       textureStore_(xms_, xmsPresent_),
       timer_(backends.clock),
@@ -153,8 +153,9 @@ void Engine::placePlayerAtStart() {
 }
 
 void Engine::stopWithRuntimeError(const RuntimeError& error) {
-    // Handlers come down first, as the run-time system's exit path does; the
-    // display and the texture store are left as they are.
+    // A stop takes the handlers down first, so nothing runs on behind the
+    // report; the display and the texture store are left as they are, and
+    // shutdown never runs.
     keyboard_.uninstallKeyboard();
     timer_.timerExitHook();
     text_.writeConsole(formatRuntimeError(error));

@@ -13,8 +13,8 @@ namespace cellview::testing {
 
 using KeySet = std::array<uint8_t, 128>;
 
-// The timer count may be set beyond 16 bits: the timer layer wraps it as the
-// 16-bit interrupt counter did.
+// The timer count may be set beyond 16 bits: the timer layer keeps its low
+// 16 bits.
 class FrameFeed final : public TickSource, public InputSource {
 public:
     explicit FrameFeed(EmulatedMouseDriver& mouse) : mouse_(mouse) {}
