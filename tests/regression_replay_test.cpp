@@ -70,11 +70,17 @@ DataPins pinnedData() {
     return pins;
 }
 
-// The pinned files as they are in the default data folder now.
+// Where a pinned file is: the gallery world in the worlds folder, the data
+// files in the default data folder.
+std::filesystem::path pinnedFilePath(const std::string& name) {
+    if (name == kGallery.filename().string()) return kGallery;
+    return testing::defaultDataFolder() / name;
+}
+
+// The pinned files as they are now.
 DataPins currentData(const DataPins& pinned) {
     DataPins now;
-    for (const auto& [name, digest] : pinned)
-        now[name] = sha256HexOfFile(testing::defaultDataFolder() / name).value_or("unreadable");
+    for (const auto& [name, digest] : pinned) now[name] = sha256HexOfFile(pinnedFilePath(name)).value_or("unreadable");
     return now;
 }
 
@@ -91,10 +97,12 @@ std::string dataChanges() {
     return changes;
 }
 
-// The pinned files' digests as they are now; the three data files always.
+// The pinned files' digests as they are now; the three data files and the
+// gallery world always.
 void recordData() {
     DataPins pins = pinnedData();
     for (const char* name : {kTexturePagesFile, kPaletteFile, kBackgroundFile}) pins.try_emplace(name);
+    pins.try_emplace(kGallery.filename().string());
     const DataPins now = currentData(pins);
     std::ofstream out(kFolder / "data-files.txt", std::ios::trunc);
     for (const auto& [name, digest] : now) out << name << ' ' << digest << '\n';
@@ -122,8 +130,8 @@ TEST_P(RegressionReplay, FramesAndStatesAreAsRecorded) {
         GTEST_SKIP() << "recorded " << name;
     }
     const std::string changes = dataChanges();
-    ASSERT_TRUE(changes.empty()) << name << ": the default data files are not the ones the hashes were recorded on, "
-                                 << "so the frames cannot be compared (an art change, not an engine change):" << changes
+    ASSERT_TRUE(changes.empty()) << name << ": the data files or the gallery world are not the ones the hashes were recorded on, "
+                                 << "so the frames cannot be compared (an art or world change, not an engine change):" << changes
                                  << "\nIf the new art is meant, record again with CELLVIEW_UPDATE_GOLDEN=1.";
     const auto table = recorded();
     ASSERT_TRUE(table.count(name)) << "no hashes recorded for " << name;
