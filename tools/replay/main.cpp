@@ -8,7 +8,7 @@
 #include "common/command_line.h"
 #include "common/output_files.h"
 #include "common/png_io.h"
-#include "driver/state_report.h"
+#include "common/replay_run.h"
 #include "host/headless/headless_backend.h"
 #include "host/common/session_header.h"
 #include "host/common/world_loading.h"
@@ -28,18 +28,6 @@ struct Options {
     std::string world;
 };
 
-// The whole script; false when it cannot be read (a folder, a read error).
-bool readScript(const std::string& name, std::string& text) {
-    std::FILE* in = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-    if (!in) return false;
-    char buffer[1 << 16];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
-    const bool read = !std::ferror(in);
-    if (in != stdin) std::fclose(in);
-    return read;
-}
-
 // "cannot write PATH (why)" for the first output that cannot be written.
 std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& files) {
     std::string text = files.problem();
@@ -50,19 +38,14 @@ std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& 
     return text;
 }
 
-// The outputs, made only once the engine has started, so that a run that
-// cannot start leaves none behind.
-bool openOutputs(const Options& o, cellview::FrameAndStateFiles& files, std::string& error) {
-    if (!files.open(error)) return false;
-    if (!o.png.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(o.png, ec);
-        if (ec) {
-            error = "cannot write " + o.png + " (" + ec.message() + ")";
-            return false;
-        }
-    }
-    return true;
+// The png folder, made only once the engine has started, so that a run
+// that cannot start leaves none behind.
+bool makePngFolder(const Options& o, std::string& error) {
+    if (o.png.empty()) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(o.png, ec);
+    if (ec) error = "cannot write " + o.png + " (" + ec.message() + ")";
+    return !ec;
 }
 
 // The world file, read and checked before anything else is; nothing loaded
@@ -112,23 +95,10 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
         ++presented;
     });
 
-    cellview::Engine& engine = *rig.engine;
-    if (engine.start()) {
-        std::string error;
-        if (!openOutputs(o, files, error)) {
-            std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
-            return kUsageError;
-        }
-        int64_t frame = 0;
-        bool running = true;
-        while (running) {
-            running = engine.runFrame();
-            if (files.writesState()) files.writeStateLine(cellview::stateLine(engine.state(), frame));
-            ++frame;
-        }
-    }
-    if (!files.close() || pngFailed) std::fprintf(stderr, "cellview-replay: writing the output failed\n");
-    return engine.exitStatus();
+    const cellview::ReplayEnd end =
+        cellview::runReplay(rig, files, "cellview-replay", [&](std::string& error) { return makePngFolder(o, error); });
+    if (end.writingFailed || pngFailed) std::fprintf(stderr, "cellview-replay: writing the output failed\n");
+    return end.status;
 }
 
 }  // namespace
@@ -150,18 +120,9 @@ int main(int argc, char** argv) {
     cellview::LoadedWorld world;
     if (!loadWorld(o, world)) return world.status;
 
-    const char* scriptName = o.script == "-" ? "<stdin>" : o.script.c_str();
     std::string text;
-    if (!readScript(o.script, text)) {
-        std::fprintf(stderr, "cellview-replay: cannot read script %s\n", scriptName);
-        return kUsageError;
-    }
     cellview::ReplayScript script;
-    if (auto error = cellview::parseReplayScript(text, script)) {
-        std::fprintf(stderr, "cellview-replay: %s line %d: %s\n", scriptName, error->lineNumber,
-                     error->message.c_str());
-        return kUsageError;
-    }
+    if (!cellview::readReplayScript(o.script, "cellview-replay", text, script)) return kUsageError;
     // A recorded session names its data files; other ones replay other frames.
     for (const std::string& warning : cellview::dataFileWarnings(cellview::recordedDataDigests(text), o.data))
         std::fprintf(stderr, "cellview-replay: warning: %s\n", warning.c_str());

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/system/file_calls.h"
+
 namespace cellview {
 
 namespace {
@@ -17,7 +19,7 @@ bool readWhole(const std::filesystem::path& path, std::string& text, std::string
         why = "it is a folder";
         return false;
     }
-    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::FILE* in = os::openStream(path, "rb");
     if (!in) {
         why = std::strerror(errno);
         return false;
