@@ -77,7 +77,7 @@ TEST(WebInput, EventsArriveAtTheStartOfTheNextFrame) {
     input.mouseButtons(0);  // a click within one frame
     EXPECT_FALSE(keyboard.down(kScanW));
     input.sampleFrameInput(keyboard);
-    EXPECT_TRUE(keyboard.down(kScanW) && keyboard.down(0x4B));
+    EXPECT_TRUE(keyboard.down(kScanW) && keyboard.down(kScanQ));
     EXPECT_EQ(input.lastFrame().dx, 4);
     EXPECT_EQ(input.lastFrame().dy, 5);
     EXPECT_EQ(input.lastFrame().buttons, 1);  // held for the frame it happened in
@@ -88,7 +88,7 @@ TEST(WebInput, EventsArriveAtTheStartOfTheNextFrame) {
     input.focusLost();
     input.keyEvent("KeyD", true);
     input.sampleFrameInput(keyboard);
-    EXPECT_FALSE(keyboard.down(kScanW) || keyboard.down(0x4B));
+    EXPECT_FALSE(keyboard.down(kScanW) || keyboard.down(kScanQ));
     EXPECT_TRUE(keyboard.down(kScanD));
     EXPECT_EQ(input.lastFrame().buttons, 0);
     ScriptFrame line = input.lastFrame();
