@@ -100,6 +100,7 @@ int run(const ViewerOptions& o) {
     engineOptions.dataFolder = o.data;
     auto engine = std::make_unique<Engine>(
         EngineBackends{xms, *clock, host->mouse(), host->display(), console, ipx, host->input()}, engineOptions);
+    host->input().watch(engine.get());
     bool filesOpened = true;
     if (engine->start()) {
         filesOpened = outputs.files.open(error);
@@ -112,6 +113,7 @@ int run(const ViewerOptions& o) {
     }
     const int status = filesOpened ? engine->exitStatus() : kUsageError;
     // The engine goes first: its clock and input report to the recorder.
+    host->input().watch(nullptr);
     engine.reset();
     host->input().recordInto(nullptr);
     if (!outputs.close()) std::fprintf(stderr, "cellview: writing the output failed\n");

@@ -1,0 +1,224 @@
+// A live desktop session played on a virtual game controller, under a
+// virtual X server: the pad walks, turns, points, clicks, switches relief and
+// ends the run with a long press on Start, and the session's recording
+// replays in cellview-replay to the same frames and the same state. Skipped
+// without Xvfb.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <SDL.h>
+
+#include "driver/engine.h"
+#include "driver/state_report.h"
+#include "host/common/replay_script.h"
+#include "host/common/session_header.h"
+#include "host/common/session_recorder.h"
+#include "host/desktop/sdl_host.h"
+#include "platform/backends/standard_output_console.h"
+#include "platform/backends/steady_clock_ticks.h"
+#include "platform/host_xms_driver.h"
+#include "platform/ipx_probe.h"
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace cellview {
+namespace {
+
+using testing::readTextFile;
+using testing::runCommand;
+using testing::ScratchFolder;
+
+// An X server of its own on a free display, stopped when dropped.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        if (runCommand("command -v Xvfb").status != 0) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                              nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// What the pad does, by the time since the session started.
+struct PadMove {
+    int fromMs;
+    int toMs;
+    int axis = -1;  // an SDL controller axis, or
+    int button = -1;  // an SDL controller button
+    int16_t value = 0;
+};
+
+const PadMove kPlay[] = {
+    {100, 700, SDL_CONTROLLER_AXIS_LEFTY, -1, -32767},            // walk forward
+    {750, 1050, SDL_CONTROLLER_AXIS_RIGHTX, -1, 32767},           // the pointer to the right
+    {750, 1050, SDL_CONTROLLER_AXIS_RIGHTY, -1, 20000},           // and down
+    {1100, 1150, -1, SDL_CONTROLLER_BUTTON_A, 1},                 // click
+    {1200, 1500, -1, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1},      // turn left
+    {1550, 1600, -1, SDL_CONTROLLER_BUTTON_Y, 1},                 // relief off
+    {1650, 1900, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -1, 32767},    // the right button, and
+    {1700, 1850, SDL_CONTROLLER_AXIS_RIGHTX, -1, -30000},         // the stick turns the view
+    {1950, 2000, -1, SDL_CONTROLLER_BUTTON_START, 1},             // a bump on Start: nothing
+    {2100, 6000, -1, SDL_CONTROLLER_BUTTON_START, 1},             // held: the run ends
+};
+
+void setPad(SDL_Joystick* pad, int atMs) {
+    std::vector<int> axes(SDL_CONTROLLER_AXIS_MAX, 0);
+    std::vector<int> buttons(SDL_CONTROLLER_BUTTON_MAX, 0);
+    for (const PadMove& m : kPlay) {
+        if (atMs < m.fromMs || atMs >= m.toMs) continue;
+        if (m.axis >= 0) axes[static_cast<size_t>(m.axis)] = m.value;
+        if (m.button >= 0) buttons[static_cast<size_t>(m.button)] = 1;
+    }
+    // Triggers rest at their low end.
+    for (int t : {SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT})
+        if (axes[static_cast<size_t>(t)] == 0) axes[static_cast<size_t>(t)] = -32768;
+    for (size_t a = 0; a < axes.size(); ++a) SDL_JoystickSetVirtualAxis(pad, static_cast<int>(a), static_cast<int16_t>(axes[a]));
+    for (size_t b = 0; b < buttons.size(); ++b) SDL_JoystickSetVirtualButton(pad, static_cast<int>(b), static_cast<uint8_t>(buttons[b]));
+}
+
+bool anyFrame(const ReplayScript& script, bool (*test)(const ScriptFrame&)) {
+    for (const ScriptLine& line : script.lines)
+        if (test(line.frame)) return true;
+    return false;
+}
+
+TEST(GamepadSession, AVirtualPadPlaysASessionThatReplaysToTheSameFrames) {
+    VirtualDisplay display;
+    if (display.name().empty()) GTEST_SKIP() << "needs Xvfb";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    // No window manager hands the window the focus; the pad plays on anyway.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+
+    ScratchFolder scratch;
+    const std::string data = testing::defaultDataFolder().string();
+    const std::filesystem::path recording = scratch.path() / "pad.txt";
+    std::string error;
+    DisplaySettings settings;
+    settings.vsync = false;
+    auto host = SdlHost::open(settings, 1000, error);
+    ASSERT_TRUE(host) << error;
+
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "virtual pad";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(device);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(device));
+
+    const RecordingHeader header{"test", digestDataFiles(data), HostXmsDriver::kDefaultFreeKiB};
+    auto recorder = SessionRecorder::create(recording, formatRecordingHeader(header), error);
+    ASSERT_TRUE(recorder) << error;
+    HostXmsDriver xms(HostXmsDriver::kDefaultFreeKiB);
+    NoIpxDriver ipx;
+    SteadyClockTicks steadyClock;
+    RecordingTicks clock(steadyClock, *recorder);
+    StandardOutputConsole console;
+    std::string frames;
+    host->display().onFramePresented([&frames](const VideoMemory& screen, const ColourTable&) {
+        frames.append(reinterpret_cast<const char*>(screen.data()), screen.size());
+    });
+    host->input().recordInto(recorder.get());
+    EngineOptions options;
+    options.dataFolder = data;
+    auto engine = std::make_unique<Engine>(
+        EngineBackends{xms, clock, host->mouse(), host->display(), console, ipx, host->input()}, options);
+    host->input().watch(engine.get());
+    ASSERT_TRUE(engine->start());
+
+    std::string states;
+    const auto start = std::chrono::steady_clock::now();
+    bool ended = false;
+    for (int64_t frame = 0; frame < 2000; ++frame) {
+        const int ms = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        if (ms > 8000) break;
+        setPad(pad, ms);
+        const bool running = engine->runFrame();
+        states += stateLine(engine->state(), frame) + "\n";
+        if (!running) {
+            ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(8));
+    }
+    EXPECT_TRUE(ended) << "the long press on Start did not end the run";
+    EXPECT_EQ(engine->exitStatus(), 0);
+    host->input().watch(nullptr);
+    engine.reset();
+    host->input().recordInto(nullptr);
+    ASSERT_TRUE(recorder->finish(error)) << error;
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(device);
+
+    ReplayScript script;
+    ASSERT_FALSE(parseReplayScript(readTextFile(recording), script).has_value());
+    EXPECT_TRUE(anyFrame(script, [](const ScriptFrame& f) { return f.keys[17] != 0; })) << "no walking";
+    EXPECT_TRUE(anyFrame(script, [](const ScriptFrame& f) { return f.dx > 0 && f.dy > 0 && f.buttons == 0; }))
+        << "the pointer did not move";
+    EXPECT_TRUE(anyFrame(script, [](const ScriptFrame& f) { return f.buttons == 1; })) << "no click";
+    EXPECT_TRUE(anyFrame(script, [](const ScriptFrame& f) { return f.keys[16] != 0; })) << "no turn";
+    EXPECT_TRUE(anyFrame(script, [](const ScriptFrame& f) { return f.keys[49] != 0; })) << "relief never off";
+    EXPECT_TRUE(anyFrame(script, [](const ScriptFrame& f) { return f.dx < 0 && f.buttons == 2; }))
+        << "no turning with the right button";
+    EXPECT_EQ(script.lines.back().frame.keys[1], 1) << "the last frame does not hold Escape";
+    EXPECT_EQ(std::count_if(script.lines.begin(), script.lines.end(),
+                            [](const ScriptLine& l) { return l.frame.keys[1] != 0; }),
+              1)
+        << "Escape before the long press";
+
+    const std::string replayFrames = (scratch.path() / "replay.raw").string();
+    const std::string replayStates = (scratch.path() / "replay.jsonl").string();
+    const auto replay = runCommand(std::string(CELLVIEW_REPLAY_TOOL) + " --data " + data + " --frames " +
+                                   replayFrames + " --state " + replayStates + " " + recording.string());
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(readTextFile(replayStates), states);
+    EXPECT_TRUE(readTextFile(replayFrames) == frames) << "the replay's frames differ from the session's";
+}
+
+}  // namespace
+}  // namespace cellview
