@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include <SDL.h>
+
 #include "common/output_files.h"
 #include "driver/engine.h"
 #include "driver/state_report.h"
@@ -23,6 +25,7 @@
 #include "platform/host_xms_driver.h"
 #include "platform/ipx_probe.h"
 #include "screenshot.h"
+#include "settings_keeper.h"
 #include "viewer_options.h"
 
 namespace {
@@ -90,6 +93,9 @@ int run(const ViewerOptions& o) {
         clock = recordingClock.get();
     }
     host->input().recordInto(outputs.recorder.get());
+    host->input().sampler().setBindings(o.keys);
+    host->input().sampler().setPadSettings(o.pad);
+    SettingsKeeper settings(o.settingsPath, o.settingsText);
     ScreenshotNamer namer(".");
     host->input().onScreenshot(
         [&namer](const VideoMemory& screen, const ColourTable& colours) { saveScreenshot(namer, screen, colours); });
@@ -108,9 +114,11 @@ int run(const ViewerOptions& o) {
         for (int64_t frame = 0; filesOpened; ++frame) {
             const bool running = engine->runFrame();
             if (outputs.files.writesState()) outputs.files.writeStateLine(stateLine(engine->state(), frame));
+            if (host->display().shown()) settings.frameShown(host->display().place(), SDL_GetTicks());
             if (!running) break;
         }
     }
+    settings.finish();
     const int status = filesOpened ? engine->exitStatus() : kUsageError;
     // The engine goes first: its clock and input report to the recorder.
     host->input().watch(nullptr);
