@@ -1,14 +1,17 @@
 // One browser run of the engine.
 #include "host/web/web_session.h"
 
+#include "driver/state_report.h"
+
 namespace cellview {
 
 WebSession::WebSession(SteadyClockTicks::NanosecondClock clock, const std::filesystem::path& dataFolder)
-    : clock_(std::move(clock)), input_(mouse_) {
+    : now_(clock), clock_(std::move(clock)), input_(mouse_) {
     EngineOptions options;
     options.dataFolder = dataFolder;
     engine_ = std::make_unique<Engine>(EngineBackends{xms_, clock_, mouse_, display_, console_, ipx_, input_},
                                        std::move(options));
+    input_.watch(engine_.get(), [this] { return static_cast<uint32_t>(now_() / 1000000); });
 }
 
 bool WebSession::runFrame() {
@@ -21,5 +24,7 @@ bool WebSession::runFrame() {
     lastFrameLine_ = formatScriptFrame(frame);
     return more;
 }
+
+std::string WebSession::stateLine() const { return cellview::stateLine(engine_->state(), static_cast<int64_t>(framesRun_) - 1); }
 
 }  // namespace cellview

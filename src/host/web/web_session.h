@@ -39,10 +39,14 @@ public:
     const WebDisplay& display() const { return display_; }
     const WebConsole& console() const { return console_; }
     Engine& engine() { return *engine_; }
+    // The engine's state after the last frame, as cellview-replay --state
+    // writes it: for the page's tests.
+    std::string stateLine() const;
 
 private:
     HostXmsDriver xms_;
     EmulatedMouseDriver mouse_;
+    SteadyClockTicks::NanosecondClock now_;  // the pads' timing reads it too
     SteadyClockTicks clock_;
     WebInput input_;
     WebDisplay display_;
