@@ -11,6 +11,7 @@
 #include "driver/state_report.h"
 #include "host/headless/headless_backend.h"
 #include "host/common/session_header.h"
+#include "host/common/world_loading.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ struct Options {
     std::string state;
     uint32_t xmsKiB = cellview::HostXmsDriver::kDefaultFreeKiB;
     bool noMouse = false;
+    std::string world;
 };
 
 // The whole script; false when it cannot be read (a folder, a read error).
@@ -63,9 +65,31 @@ bool openOutputs(const Options& o, cellview::FrameAndStateFiles& files, std::str
     return true;
 }
 
+// The world file, read and checked before anything else is; nothing loaded
+// when none is named. False after the one line that says why it cannot be used.
+bool loadWorld(const Options& o, cellview::LoadedWorld& loaded) {
+    if (o.world.empty()) return true;
+    loaded = cellview::loadWorldFile(o.world);
+    if (loaded.world) return true;
+    cellview::reportWorldProblem(loaded, "cellview-replay");
+    return false;
+}
+
+// A recording names the world it ran on (none: the generated world);
+// another one replays other frames. A hand-written script names nothing.
+void warnOfOtherWorld(const std::string& script, const Options& o, const cellview::LoadedWorld& loaded) {
+    if (cellview::recordedDataDigests(script).empty()) return;
+    std::optional<cellview::WorldDigest> now;
+    if (loaded.world) now = cellview::digestWorldText(o.world, loaded.text);
+    if (auto warning = cellview::worldWarning(cellview::recordedWorldDigest(script), now))
+        std::fprintf(stderr, "cellview-replay: warning: %s\n", warning->c_str());
+}
+
 // The run itself, once the command line and the script are known good.
-int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files) {
+int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files,
+        std::shared_ptr<const cellview::WorldFile> world) {
     cellview::HeadlessRig::Settings settings;
+    settings.options.world = std::move(world);
     settings.xmsKiB = o.xmsKiB;
     settings.mouse = !o.noMouse;
     settings.options.dataFolder = o.data;
@@ -120,7 +144,11 @@ int main(int argc, char** argv) {
     app.add_option("--xms-kib", o.xmsKiB, "largest free extended-memory block in KiB; 0: no driver")
         ->check(CLI::Range(0u, 4194304u));
     app.add_flag("--no-mouse", o.noMouse, "run without a mouse driver");
+    app.add_option("--world", o.world, "run on the world file FILE instead of the generated world")
+        ->type_name("FILE");
     if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-replay")) return *status;
+    cellview::LoadedWorld world;
+    if (!loadWorld(o, world)) return world.status;
 
     const char* scriptName = o.script == "-" ? "<stdin>" : o.script.c_str();
     std::string text;
@@ -137,6 +165,7 @@ int main(int argc, char** argv) {
     // A recorded session names its data files; other ones replay other frames.
     for (const std::string& warning : cellview::dataFileWarnings(cellview::recordedDataDigests(text), o.data))
         std::fprintf(stderr, "cellview-replay: warning: %s\n", warning.c_str());
+    warnOfOtherWorld(text, o, world);
 
     cellview::FrameAndStateFiles files(o.frames, o.state);
     if (const std::string problem = outputProblem(o, files); !problem.empty()) {
@@ -144,5 +173,5 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
 
-    return run(o, std::move(script), files);
+    return run(o, std::move(script), files, world.world);
 }

@@ -16,6 +16,7 @@ struct ViewerOptions {
     std::string record;
     std::string frames;
     std::string state;
+    std::string world;
     DisplaySettings display;
     int mouseSensitivityPerMille = 0;
     PadSettings pad;
