@@ -6,6 +6,13 @@
 
 namespace cellview {
 
+uint32_t FrameCountTicks::stoppedAfterMs() {
+    const uint32_t ms = inner_.stoppedAfterMs();
+    if (!counted_) frameCountMs_ = ms;
+    counted_ = true;
+    return ms;
+}
+
 WebSession::WebSession(SteadyClockTicks::NanosecondClock clock, const std::filesystem::path& dataFolder,
                        const std::filesystem::path& worldFile, const std::string& worldName)
     : now_(clock), clock_(std::move(clock)), input_(mouse_) {
@@ -31,11 +38,12 @@ bool WebSession::start() {
 
 bool WebSession::runFrame() {
     if (!running()) return false;
+    clock_.frameBegins();
     const bool more = engine_->runFrame();
     ++framesRun_;
     // The timer keeps 16 bits of the count, so the line does too.
     ScriptFrame frame = input_.lastFrame();
-    frame.ms = static_cast<uint16_t>(clock_.lastCountMs() & 0xFFFFu);
+    frame.ms = static_cast<uint16_t>(clock_.frameCountMs() & 0xFFFFu);
     lastFrameLine_ = formatScriptFrame(frame);
     return more;
 }

@@ -15,6 +15,24 @@
 
 namespace cellview {
 
+// The page's clock, keeping the count of the first stop since a frame began:
+// the one the frame ran on. As a run ends the exit hook stops the timer once
+// more, and a line holding that count would replay the last frame on another.
+class FrameCountTicks final : public TickSource {
+public:
+    explicit FrameCountTicks(SteadyClockTicks::NanosecondClock clock) : inner_(std::move(clock)) {}
+    void frameBegins() { counted_ = false; }
+    uint32_t frameCountMs() const { return counted_ ? frameCountMs_ : 0; }
+
+    void started() override { inner_.started(); }
+    uint32_t stoppedAfterMs() override;
+
+private:
+    SteadyClockTicks inner_;
+    bool counted_ = false;
+    uint32_t frameCountMs_ = 0;
+};
+
 class WebSession {
 public:
     // `clock`: the page's monotonic clock in nanoseconds.
@@ -51,7 +69,7 @@ private:
     HostXmsDriver xms_;
     EmulatedMouseDriver mouse_;
     SteadyClockTicks::NanosecondClock now_;  // the pads' timing reads it too
-    SteadyClockTicks clock_;
+    FrameCountTicks clock_;
     WebInput input_;
     WebDisplay display_;
     WebConsole console_;
