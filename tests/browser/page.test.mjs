@@ -381,8 +381,8 @@ test("on a touch screen the controls walk through the door and a tap carries an 
     assert.ok(await p.locator("#touch-stick").isVisible(), "no stick on a touch screen");
     assert.ok(!(await page.locator("#touch-stick").isVisible()), "a stick without a touch screen");
 
-    // On a phone, upright and on its side, the controls stand clear of the
-    // view window and inside the screen.
+    // On a phone, upright and on its side, the whole picture and every
+    // control are on the screen, and no control covers the view window.
     const placed = () => p.evaluate(() => {
       const canvas = document.getElementById("screen").getBoundingClientRect();
       const view = { left: canvas.left, top: canvas.top, right: canvas.left + (canvas.width * 224) / 320,
@@ -398,6 +398,9 @@ test("on a touch screen the controls walk through the door and a tap carries an 
       await p.setViewportSize({ width, height });
       await p.waitForTimeout(100);
       assert.deepEqual(await placed(), [], `${name}: controls over the view or off the screen`);
+      const picture = await p.locator("#screen").boundingBox();
+      assert.ok(picture.y >= 0 && picture.y + picture.height <= height && picture.x + picture.width <= width,
+                `${name}: the picture does not fit the screen`);
       await p.screenshot({ path: path.join(outDir, `cellview-${name}.png`) });
     }
     await p.setViewportSize({ width: 390, height: 844 });
