@@ -58,6 +58,14 @@ TEST(SettingsText, SettingAValueKeepsEverythingElse) {
     EXPECT_EQ(settings.pad.deadZonePerMille, 300);
 }
 
+TEST(SettingsText, AnEmptyValueIsFilledInTheLinesOwnSpacing) {
+    SettingsText text("[window]\nx =\ny=\nwidth = \n");
+    text.set("window", "x", "32");
+    text.set("window", "y", "24");
+    text.set("window", "width", "800");
+    EXPECT_EQ(text.text(), "[window]\nx = 32\ny=24\nwidth = 800\n");
+}
+
 TEST(SettingsText, AFileWithoutAFinalLineEndStillTakesNewLines) {
     SettingsText text("[window]\nvsync = false");
     text.set("window", "width", "640");

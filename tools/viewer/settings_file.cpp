@@ -131,7 +131,11 @@ void SettingsText::set(const std::string& section, const std::string& name, cons
             after = &line;
     }
     if (last) {
-        text_.replace(last->valueStart, last->valueEnd - last->valueStart, value);
+        // An empty "name =" gets the blank after its sign that it has before.
+        const size_t at = last->valueStart;
+        const bool spaced = at == last->valueEnd && at >= 2 && (text_[at - 1] == '=' || text_[at - 1] == ':') &&
+                            (text_[at - 2] == ' ' || text_[at - 2] == '\t');
+        text_.replace(at, last->valueEnd - at, spaced ? " " + value : value);
         return;
     }
     const std::string entry = name + " = " + value;
