@@ -38,6 +38,18 @@ int perMille(double d) { return static_cast<int>(std::nearbyint(d * 1000)); }
 // One setting: applies a value, or says what it must be.
 using Setter = std::function<std::string(const std::string&, ViewerSettings&)>;
 
+// One side of the window's place; nothing: centred.
+Setter windowPlace(int DisplaySettings::*side) {
+    return [side](const std::string& v, ViewerSettings& s) -> std::string {
+        if (v.empty()) return {};
+        const auto i = parseInt(v, -kLargestWindowSide, kLargestWindowSide);
+        if (!i) return "must be a whole number of window units, or nothing (centred)";
+        s.display.*side = *i;
+        s.display.placed = true;
+        return {};
+    };
+}
+
 const std::map<std::string, Setter>& setters() {
     static const std::map<std::string, Setter> table{
         {"window.scaling", [](const std::string& v, ViewerSettings& s) -> std::string {
@@ -76,22 +88,8 @@ const std::map<std::string, Setter>& setters() {
              s.display.windowHeight = *i;
              return {};
          }},
-        {"window.x", [](const std::string& v, ViewerSettings& s) -> std::string {
-             if (v.empty()) return {};
-             const auto i = parseInt(v, -kLargestWindowSide, kLargestWindowSide);
-             if (!i) return "must be a whole number of window units, or nothing (centred)";
-             s.display.windowX = *i;
-             s.display.placed = true;
-             return {};
-         }},
-        {"window.y", [](const std::string& v, ViewerSettings& s) -> std::string {
-             if (v.empty()) return {};
-             const auto i = parseInt(v, -kLargestWindowSide, kLargestWindowSide);
-             if (!i) return "must be a whole number of window units, or nothing (centred)";
-             s.display.windowY = *i;
-             s.display.placed = true;
-             return {};
-         }},
+        {"window.x", windowPlace(&DisplaySettings::windowX)},
+        {"window.y", windowPlace(&DisplaySettings::windowY)},
         {"mouse.sensitivity", [](const std::string& v, ViewerSettings& s) -> std::string {
              const auto d = parseNumber(v, 0.1, 10.0);
              if (!d) return "must be 0.1 ... 10";
