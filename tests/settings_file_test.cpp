@@ -157,6 +157,26 @@ TEST(SettingsFile, WritingReplacesTheFileWholeAndMakesItsFolder) {
     EXPECT_EQ(error, "");
 }
 
+// A file linked in from elsewhere is written there and stays linked; a file
+// its owner made private stays private.
+TEST(SettingsFile, WritingKeepsALinkAndTheFilesRights) {
+    ScratchFolder scratch;
+    const auto kept = scratch.path() / "dotfiles" / "cellview.conf";
+    const auto path = scratch.path() / "config" / "cellview" / "cellview.conf";
+    std::string error;
+    ASSERT_TRUE(writeSettingsFile(kept, "[window]\nvsync = false\n", error)) << error;
+    chmod(kept.c_str(), 0600);
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::create_symlink(kept, path);
+    ASSERT_TRUE(writeSettingsFile(path, "[window]\nvsync = true\n", error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(readSettingsFile(kept, error), std::optional<std::string>("[window]\nvsync = true\n"));
+    struct stat info {};
+    ASSERT_EQ(stat(kept.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(kept.parent_path()), {}), 1);
+}
+
 TEST(SettingsFile, AFolderThatCannotBeWrittenIsAnErrorAndLeavesTheFile) {
     ScratchFolder scratch;
     const auto path = scratch.path() / "cellview.conf";

@@ -165,17 +165,27 @@ std::optional<std::string> readSettingsFile(const std::filesystem::path& path, s
     return text.str();
 }
 
-bool writeSettingsFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+bool writeSettingsFile(const std::filesystem::path& given, const std::string& text, std::string& error) {
+    // A settings file kept elsewhere behind a link (as dotfile folders do)
+    // is written where the link leads, and the link stays.
     std::error_code ec;
+    std::filesystem::path path = given;
+    if (std::filesystem::is_symlink(given, ec)) {
+        const std::filesystem::path target = std::filesystem::weakly_canonical(given, ec);
+        if (!ec) path = target;
+    }
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     std::filesystem::create_directories(folder, ec);
+    // The file keeps the rights its owner gave it (a private one stays private).
+    struct stat existing {};
+    const mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
     std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
         error = systemError("cannot save the settings in " + folder.string());
         return false;
     }
-    bool ok = fchmod(fd, 0644) == 0;
+    bool ok = fchmod(fd, mode) == 0;
     for (size_t done = 0; ok && done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n <= 0) ok = false;

@@ -45,7 +45,8 @@ private:
 std::optional<std::string> readSettingsFile(const std::filesystem::path& path, std::string& error);
 // Writes the whole text under a temporary name beside the file and renames it
 // into place, so a crash or a full disk leaves the old file whole; makes the
-// folder when there is none. False with `error` set when it cannot.
+// folder when there is none. Through a link, the file it leads to is written;
+// the file keeps its rights. False with `error` set when it cannot.
 bool writeSettingsFile(const std::filesystem::path& path, const std::string& text, std::string& error);
 
 }  // namespace cellview
