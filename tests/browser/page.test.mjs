@@ -342,6 +342,43 @@ test("a gamepad walks, points, clicks, turns and ends the run as its replay does
   await p.close();
 });
 
+test("the page's settings stay in the browser, and its dead zone holds a stick back", { timeout: 120000 }, async () => {
+  const p = await context.newPage();
+  await p.addInitScript(scriptedGamepad);
+  const running = () => p.waitForFunction(() => window.__cellviewStatus.state === "running" &&
+                                                 window.__cellviewStatus.frames > 2);
+  const fields = () => p.evaluate(() => ["dead-zone", "pointer-speed", "touch-layout"].map((id) =>
+    document.getElementById(id).value));
+  try {
+    await p.goto(`${server.url}/?record`);
+    await running();
+    await p.locator("#dead-zone").fill("0.6");
+    await p.locator("#pointer-speed").fill("2");
+    await p.selectOption("#touch-layout", "right");
+    await p.reload();
+    await running();
+    assert.deepEqual(await fields(), ["0.6", "2", "right"]);
+
+    // Half way is inside a dead zone of 0.6: no walking; further out, walking.
+    const keysSince = (from) => p.evaluate((k) => window.__cellviewJournal.slice(k).map((l) => l.split(" ")[4]), from);
+    const from = await p.evaluate(() => window.__cellviewJournal.length);
+    await p.evaluate(() => { window.__pad.axes[1] = -0.5; });
+    await p.waitForFunction((k) => window.__cellviewJournal.length > k + 20, from);
+    assert.ok((await keysSince(from)).every((keys) => !keys.split(",").includes("17")), "walked inside the dead zone");
+    await p.evaluate(() => { window.__pad.axes[1] = -0.8; });
+    await p.waitForFunction(() => window.__cellviewJournal.some((l) => l.split(" ")[4].split(",").includes("17")));
+
+    // A damaged entry leaves the defaults.
+    await p.evaluate(() => window.localStorage.setItem("cellview.settings", "{not json"));
+    await p.reload();
+    await running();
+    assert.deepEqual(await fields(), ["0.25", "1", "left"]);
+  } finally {
+    await p.evaluate(() => window.localStorage.removeItem("cellview.settings"));
+    await p.close();
+  }
+});
+
 // Lets the page run frames until the engine's state passes `test` (the
 // source of a function of the state), and stops them on that very frame, so
 // a control is let go at the place the test wants whatever the machine's pace.
