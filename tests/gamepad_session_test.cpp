@@ -34,41 +34,46 @@ using testing::runCommand;
 using testing::ScratchFolder;
 using testing::VirtualDisplay;
 
-// What the pad does, by the time since the session started.
-struct PadMove {
-    int fromMs;
-    int toMs;
-    int axis = -1;  // an SDL controller axis, or
-    int button = -1;  // an SDL controller button
-    int16_t value = 0;
+// What the pad does, one step after the other: each holds its sticks and
+// buttons for at least `ms` and at least one frame, so a slow machine
+// stretches the session but never skips a step.
+struct PadStep {
+    std::vector<std::pair<SDL_GameControllerAxis, int16_t>> axes;
+    std::vector<SDL_GameControllerButton> buttons;
+    int ms = 50;
 };
 
-const PadMove kPlay[] = {
-    {100, 700, SDL_CONTROLLER_AXIS_LEFTY, -1, -32767},            // walk forward
-    {750, 1050, SDL_CONTROLLER_AXIS_RIGHTX, -1, 32767},           // the pointer to the right
-    {750, 1050, SDL_CONTROLLER_AXIS_RIGHTY, -1, 20000},           // and down
-    {1100, 1150, -1, SDL_CONTROLLER_BUTTON_A, 1},                 // click
-    {1200, 1500, -1, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1},      // turn left
-    {1550, 1600, -1, SDL_CONTROLLER_BUTTON_Y, 1},                 // relief off
-    {1650, 1900, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -1, 32767},    // the right button, and
-    {1700, 1850, SDL_CONTROLLER_AXIS_RIGHTX, -1, -30000},         // the stick turns the view
-    {1950, 2000, -1, SDL_CONTROLLER_BUTTON_START, 1},             // a bump on Start: nothing
-    {2100, 6000, -1, SDL_CONTROLLER_BUTTON_START, 1},             // held: the run ends
+const PadStep kRest{};
+const PadStep kPlay[] = {
+    {{}, {}, 100},
+    {{{SDL_CONTROLLER_AXIS_LEFTY, -32767}}, {}, 600},                                      // walk forward
+    kRest,
+    {{{SDL_CONTROLLER_AXIS_RIGHTX, 32767}, {SDL_CONTROLLER_AXIS_RIGHTY, 20000}}, {}, 300},  // the pointer right and down
+    kRest,
+    {{}, {SDL_CONTROLLER_BUTTON_A}},  // click
+    kRest,
+    {{}, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER}, 300},  // turn left
+    kRest,
+    {{}, {SDL_CONTROLLER_BUTTON_Y}},  // relief off
+    kRest,
+    {{{SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767}}, {}},  // the right button, and
+    {{{SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767}, {SDL_CONTROLLER_AXIS_RIGHTX, -30000}}, {}, 150},  // the stick turns
+    {{{SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767}}, {}},
+    kRest,
+    {{}, {SDL_CONTROLLER_BUTTON_START}},  // a bump on Start: nothing
+    {{}, {}, 100},
+    {{}, {SDL_CONTROLLER_BUTTON_START}, 0},  // held: the run ends
 };
 
-void setPad(SDL_Joystick* pad, int atMs) {
-    std::vector<int> axes(SDL_CONTROLLER_AXIS_MAX, 0);
-    std::vector<int> buttons(SDL_CONTROLLER_BUTTON_MAX, 0);
-    for (const PadMove& m : kPlay) {
-        if (atMs < m.fromMs || atMs >= m.toMs) continue;
-        if (m.axis >= 0) axes[static_cast<size_t>(m.axis)] = m.value;
-        if (m.button >= 0) buttons[static_cast<size_t>(m.button)] = 1;
-    }
+void setPad(SDL_Joystick* pad, const PadStep& step) {
+    std::vector<int16_t> axes(SDL_CONTROLLER_AXIS_MAX, 0);
+    std::vector<uint8_t> buttons(SDL_CONTROLLER_BUTTON_MAX, 0);
     // Triggers rest at their low end.
-    for (int t : {SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT})
-        if (axes[static_cast<size_t>(t)] == 0) axes[static_cast<size_t>(t)] = -32768;
-    for (size_t a = 0; a < axes.size(); ++a) SDL_JoystickSetVirtualAxis(pad, static_cast<int>(a), static_cast<int16_t>(axes[a]));
-    for (size_t b = 0; b < buttons.size(); ++b) SDL_JoystickSetVirtualButton(pad, static_cast<int>(b), static_cast<uint8_t>(buttons[b]));
+    axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT] = axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT] = -32768;
+    for (const auto& [axis, value] : step.axes) axes[static_cast<size_t>(axis)] = value;
+    for (const auto button : step.buttons) buttons[static_cast<size_t>(button)] = 1;
+    for (size_t a = 0; a < axes.size(); ++a) SDL_JoystickSetVirtualAxis(pad, static_cast<int>(a), axes[a]);
+    for (size_t b = 0; b < buttons.size(); ++b) SDL_JoystickSetVirtualButton(pad, static_cast<int>(b), buttons[b]);
 }
 
 bool anyFrame(const ReplayScript& script, bool (*test)(const ScriptFrame&)) {
@@ -127,19 +132,24 @@ TEST(GamepadSession, AVirtualPadPlaysASessionThatReplaysToTheSameFrames) {
     ASSERT_TRUE(engine->start());
 
     std::string states;
-    const auto start = std::chrono::steady_clock::now();
-    bool ended = false;
-    for (int64_t frame = 0; frame < 2000; ++frame) {
-        const int ms = static_cast<int>(
+    const auto now = [start = std::chrono::steady_clock::now()] {
+        return static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
-        if (ms > 8000) break;
-        setPad(pad, ms);
-        const bool running = engine->runFrame();
-        states += stateLine(engine->state(), frame) + "\n";
-        if (!running) {
-            ended = true;
-            break;
+    };
+    bool ended = false;
+    size_t step = 0;
+    int stepSinceMs = now();
+    int stepFrames = 0;
+    for (int64_t frame = 0; !ended && now() < 60000; ++frame) {
+        if (stepFrames > 0 && now() - stepSinceMs >= kPlay[step].ms && step + 1 < std::size(kPlay)) {
+            ++step;
+            stepSinceMs = now();
+            stepFrames = 0;
         }
+        setPad(pad, kPlay[step]);
+        ended = !engine->runFrame();
+        ++stepFrames;
+        states += stateLine(engine->state(), frame) + "\n";
         std::this_thread::sleep_for(std::chrono::milliseconds(8));
     }
     EXPECT_TRUE(ended) << "the long press on Start did not end the run";

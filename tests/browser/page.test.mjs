@@ -312,23 +312,23 @@ test("a gamepad walks, points, clicks, turns and ends the run as its replay does
   await p.addInitScript(scriptedGamepad);
   await p.goto(`${server.url}/?record`);
   await p.waitForFunction(() => window.__cellviewStatus.state === "running" && window.__cellviewStatus.frames > 2);
-  const set = (f) => p.evaluate(f);
-  await set(() => { window.__pad.axes[1] = -1; });  // left stick forward
-  await p.waitForTimeout(700);
-  await set(() => { window.__pad.axes[1] = 0; window.__pad.axes[2] = 1; window.__pad.axes[3] = 0.6; });
-  await p.waitForTimeout(300);
-  await set(() => { window.__pad.axes[2] = 0; window.__pad.axes[3] = 0; window.__pad.buttons[0].pressed = true; });
-  await p.waitForTimeout(100);
-  await set(() => { window.__pad.buttons[0].pressed = false; window.__pad.buttons[4].pressed = true; });
-  await p.waitForTimeout(300);
-  await set(() => { window.__pad.buttons[4].pressed = false; window.__pad.buttons[3].pressed = true; });
-  await p.waitForTimeout(100);
-  await set(() => { window.__pad.buttons[3].pressed = false; window.__pad.buttons[9].pressed = true; });
-  await p.waitForTimeout(200);  // a bump on Start ends nothing
-  await set(() => { window.__pad.buttons[9].pressed = false; });
-  await p.waitForTimeout(100);
-  assert.equal(await p.evaluate(() => window.__cellviewStatus.state), "running");
-  await set(() => { window.__pad.buttons[9].pressed = true; });
+  // Sets the pad, then holds it for `ms` and at least two frames: the page
+  // reads the pad once a frame, so a slow machine stretches a press but
+  // never loses one.
+  const set = async (f, ms) => {
+    const frames = await p.evaluate((g) => { (0, eval)(g)(); return window.__cellviewStatus.frames; }, `(${f})`);
+    await p.waitForTimeout(ms);
+    await p.waitForFunction((k) => window.__cellviewStatus.frames >= k + 2, frames);
+  };
+  await set(() => { window.__pad.axes[1] = -1; }, 700);  // left stick forward
+  await set(() => { window.__pad.axes[1] = 0; window.__pad.axes[2] = 1; window.__pad.axes[3] = 0.6; }, 300);
+  await set(() => { window.__pad.axes[2] = 0; window.__pad.axes[3] = 0; window.__pad.buttons[0].pressed = true; }, 50);
+  await set(() => { window.__pad.buttons[0].pressed = false; window.__pad.buttons[4].pressed = true; }, 300);
+  await set(() => { window.__pad.buttons[4].pressed = false; window.__pad.buttons[3].pressed = true; }, 50);
+  await set(() => { window.__pad.buttons[3].pressed = false; window.__pad.buttons[9].pressed = true; }, 50);  // a bump
+  await set(() => { window.__pad.buttons[9].pressed = false; }, 100);
+  assert.equal(await p.evaluate(() => window.__cellviewStatus.state), "running", "a bump on Start ended the run");
+  await p.evaluate(() => { window.__pad.buttons[9].pressed = true; });
   await p.waitForFunction(() => window.__cellviewStatus.state === "ended", null, { timeout: 10000 });
 
   const { journal, states } = await replayMatches(p, "gamepad");
