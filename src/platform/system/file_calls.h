@@ -51,4 +51,14 @@ bool removeFile(const std::filesystem::path& path);
 bool mayWriteFile(const std::filesystem::path& path);
 bool mayCreateIn(const std::filesystem::path& folder);
 
+// Gives the file open at `fd` the rights of the existing file at `like`, or
+// those of an ordinary file readable by all when there is none, so that a
+// file rewritten in place of another (a private one, say) keeps its rights.
+// Windows files take theirs from their folder: nothing to do there.
+bool keepRightsOf(const std::filesystem::path& like, int fd);
+
+// Where this user's settings live (POSIX: $XDG_CONFIG_HOME or ~/.config;
+// Windows: %APPDATA%); empty when the environment names no such place.
+std::filesystem::path userSettingsFolder();
+
 }  // namespace cellview::os

@@ -2,6 +2,7 @@
 #include "platform/system/file_calls.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,5 +57,19 @@ bool removeFile(const std::filesystem::path& path) { return ::unlink(path.c_str(
 
 bool mayWriteFile(const std::filesystem::path& path) { return ::access(path.c_str(), W_OK) == 0; }
 bool mayCreateIn(const std::filesystem::path& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
+
+bool keepRightsOf(const std::filesystem::path& like, int fd) {
+    struct stat existing {};
+    const mode_t mode = ::stat(like.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    return ::fchmod(fd, mode) == 0;
+}
+
+std::filesystem::path userSettingsFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/') return config;
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::filesystem::path(home) / ".config";
+    return {};
+}
 
 }  // namespace cellview::os

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <random>
@@ -133,5 +134,13 @@ bool removeFile(const std::filesystem::path& path) { return _wunlink(path.c_str(
 // Windows keeps no execute right on folders; writing decides both.
 bool mayWriteFile(const std::filesystem::path& path) { return _waccess(path.c_str(), 2) == 0; }
 bool mayCreateIn(const std::filesystem::path& folder) { return _waccess(folder.c_str(), 2) == 0; }
+
+bool keepRightsOf(const std::filesystem::path&, int) { return true; }
+
+std::filesystem::path userSettingsFolder() {
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    if (appData && *appData) return appData;
+    return {};
+}
 
 }  // namespace cellview::os
