@@ -1,0 +1,105 @@
+// Undo and redo for the map editor: each step keeps only the cells it
+// changed (before and after) and the start and objects on both sides, so
+// hundreds of steps fit in memory and in the browser's storage.
+"use strict";
+
+class EditHistory {
+  constructor(limit = 500) {
+    this.limit = limit;
+    this.done = [];
+    this.undone = [];
+  }
+
+  // The step from `before` to `after`; nothing when they are the same.
+  record(label, before, after) {
+    const cells = [];
+    for (let i = 0; i < MAP_CELLS; i++) {
+      const at = i * CELL_BYTES;
+      for (let k = 0; k < CELL_BYTES; k++) {
+        if (before.cells[at + k] !== after.cells[at + k]) {
+          cells.push(i);
+          break;
+        }
+      }
+    }
+    const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+    if (!cells.length && same(before.start, after.start) && same(before.objects, after.objects)) return false;
+    const bytes = (world) => {
+      const out = new Uint8Array(cells.length * CELL_BYTES);
+      cells.forEach((i, n) => out.set(world.cells.subarray(i * CELL_BYTES, (i + 1) * CELL_BYTES), n * CELL_BYTES));
+      return out;
+    };
+    this.done.push({
+      label, cells, cellsBefore: bytes(before), cellsAfter: bytes(after),
+      startBefore: { ...before.start }, startAfter: { ...after.start },
+      objectsBefore: before.objects.map((o) => ({ ...o })), objectsAfter: after.objects.map((o) => ({ ...o })),
+    });
+    if (this.done.length > this.limit) this.done.shift();
+    this.undone = [];
+    return true;
+  }
+
+  canUndo() { return this.done.length > 0; }
+  canRedo() { return this.undone.length > 0; }
+  nextUndo() { return this.done.length ? this.done[this.done.length - 1].label : ""; }
+  nextRedo() { return this.undone.length ? this.undone[this.undone.length - 1].label : ""; }
+
+  // The world one step back (or on), or null when there is none.
+  undo(world) { return this.move(world, this.done, this.undone, "Before"); }
+  redo(world) { return this.move(world, this.undone, this.done, "After"); }
+
+  move(world, from, to, side) {
+    const step = from.pop();
+    if (!step) return null;
+    to.push(step);
+    const next = copyWorld(world);
+    const bytes = step[`cells${side}`];
+    step.cells.forEach((i, n) => next.cells.set(bytes.subarray(n * CELL_BYTES, (n + 1) * CELL_BYTES), i * CELL_BYTES));
+    next.start = { ...step[`start${side}`] };
+    next.objects = step[`objects${side}`].map((o) => ({ ...o }));
+    return next;
+  }
+
+  // For the browser's storage: plain values, the byte arrays as base64.
+  toJSON() {
+    const pack = (step) => ({
+      ...step,
+      cells: encodeBytes(Uint8Array.from(step.cells.flatMap((i) => [i & 0xff, i >> 8]))),
+      cellsBefore: encodeBytes(step.cellsBefore),
+      cellsAfter: encodeBytes(step.cellsAfter),
+    });
+    return { done: this.done.map(pack), undone: this.undone.map(pack) };
+  }
+
+  static fromJSON(saved, limit) {
+    const history = new EditHistory(limit);
+    const unpack = (step) => {
+      const pairs = decodeBytes(step.cells);
+      const cells = [];
+      for (let n = 0; n + 1 < pairs.length; n += 2) cells.push(pairs[n] | (pairs[n + 1] << 8));
+      return { ...step, cells, cellsBefore: decodeBytes(step.cellsBefore), cellsAfter: decodeBytes(step.cellsAfter) };
+    };
+    history.done = (saved.done || []).map(unpack);
+    history.undone = (saved.undone || []).map(unpack);
+    return history;
+  }
+
+  // Keeps the newest half of the steps, for when storage runs short.
+  forgetOldest() {
+    this.done = this.done.slice(Math.floor(this.done.length / 2));
+    this.undone = [];
+  }
+}
+
+function encodeBytes(bytes) {
+  let text = "";
+  for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+  return btoa(text);
+}
+
+function decodeBytes(text) {
+  const raw = atob(text || "");
+  const bytes = new Uint8Array(raw.length);
+  for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+  return bytes;
+}
