@@ -32,7 +32,15 @@
 
   // --- the world and its history --------------------------------------------
 
-  function redraw() { view.setPicture(rules.picture(world)); }
+  // One picture per animation frame however many cells a stroke crosses.
+  let pictureDue = 0;
+  function redraw() {
+    if (pictureDue) return;
+    pictureDue = requestAnimationFrame(() => {
+      pictureDue = 0;
+      view.setPicture(rules.picture(world));
+    });
+  }
 
   // Makes `next` the world as one undoable step.
   function commit(label, before, next) {
@@ -185,6 +193,8 @@
       return;
     }
     setPlayHere(false);
+    say(from ? `Played from (${from.x}, ${from.y}).` : "");
+    $("ed-back").hidden = false;
     showTab("play", false);
     page.play({ name: settings.name || "editor.world", bytes: new TextEncoder().encode(written.text) });
   }
@@ -548,6 +558,10 @@
     restore();
     wirePanel();
     refreshButtons();
+    // Beside the run's own controls: back to the map, where it was left.
+    $("controls").insertAdjacentHTML("afterbegin",
+      '<button id="ed-back" type="button" hidden>Back to the map editor</button>');
+    $("ed-back").addEventListener("click", () => showTab("edit"));
     $("tab-play").addEventListener("click", () => showTab("play"));
     $("tab-edit").addEventListener("click", () => showTab("edit"));
     window.__cellviewEditor = { ready: true, world: () => copyWorld(world), zoom: () => view.zoom };
