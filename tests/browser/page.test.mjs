@@ -381,6 +381,19 @@ test("a world painted in the editor plays as the replay plays its saved file, an
   await page.click("#tab-edit");
   assert.equal(fs.readFileSync(await savedWorld("room-again.world"), "utf8"), text);
 
+  // Playing from a cell of the room starts there; the world keeps its start.
+  await page.click("#ed-play-here");
+  await clickCell(22, 28);
+  await waitForState("running");
+  await waitForFrames(1);
+  const fromHere = await fromPage("window.__cellviewFrames[0]");
+  const moved = path.join(outDir, "room-from-here.world");
+  fs.writeFileSync(moved, text.replace(/^start 25 25 east$/m, "start 22 28 east"));
+  const [expectedHere] = replay("room-from-here", "0 0 0 0\n", ["--world", moved]);
+  assert.ok(expectedHere.equals(fromHere), "the first frame played from (22, 28) differs from the replay's");
+  await page.click("#ed-back");
+  assert.equal(fs.readFileSync(await savedWorld("room-kept.world"), "utf8"), text);
+
   let steps = 0;
   while (await page.isEnabled("#ed-undo")) {
     await page.click("#ed-undo");
@@ -393,6 +406,31 @@ test("a world painted in the editor plays as the replay plays its saved file, an
   assert.equal(fs.readFileSync(await savedWorld("undone.world"), "utf8"), fs.readFileSync(exported, "utf8"));
   await page.click("#tab-play");
   await waitForState("running");
+});
+
+test("the editor fits beside the map at 1280 x 800 and stacks on a phone", { timeout: 60000 }, async () => {
+  await page.click("#tab-edit");
+  const layout = () => page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    return { map: box("ed-map-box").toJSON(), panel: box("ed-panel").toJSON(), bar: box("ed-bar").toJSON(),
+             pageWidth: document.documentElement.scrollWidth };
+  });
+  try {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    const wide = await layout();
+    assert.ok(wide.panel.left >= wide.map.right, "the tools are not beside the map");
+    assert.ok(wide.map.bottom <= 800 && wide.map.height >= 500, `the map box runs from ${wide.map.top} to ${wide.map.bottom}`);
+    assert.ok(wide.bar.height < 50, "the tool bar wraps");
+    assert.ok(wide.pageWidth <= 1280);
+    await page.setViewportSize({ width: 390, height: 844 });
+    const narrow = await layout();
+    assert.ok(narrow.panel.top >= narrow.map.bottom, "the tools are not under the map");
+    assert.ok(narrow.pageWidth <= 390, `the page is ${narrow.pageWidth} pixels wide`);
+    assert.ok(narrow.map.width >= 340 && narrow.map.right <= 390);
+  } finally {
+    await page.setViewportSize({ width: 1100, height: 1000 });
+    await page.click("#tab-play");
+  }
 });
 
 test("Escape ends the run and the page offers to start again", { timeout: 60000 }, async () => {
