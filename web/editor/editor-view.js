@@ -51,10 +51,10 @@ const EDITOR_MARKUP = `
       <fieldset id="ed-door-options">
         <legend>Door</legend>
         <label>kind <select id="ed-door-kind">
-          <option value="1">1 · swings, passed east–west</option>
-          <option value="2">2 · swings, passed north–south</option>
-          <option value="3">3 · rattles, leaves north–south</option>
-          <option value="4">4 · rattles, leaves west–east</option>
+          <option value="1">1 · swings, way east–west</option>
+          <option value="2">2 · swings, way north–south</option>
+          <option value="3">3 · rattles, set as 1</option>
+          <option value="4">4 · rattles, set as 2</option>
         </select></label>
         <label>opening <input type="number" id="ed-door-opening" min="0" max="63" value="0"></label>
         <label>state <select id="ed-door-state">
@@ -83,7 +83,8 @@ const TABS_MARKUP = `
 const TOOL_HELP = {
   block: "Paint solid blocks with the pages below. The border always stays solid.",
   open: "Paint open floor.",
-  door: "Place a door. Its leaves and way through show on the map: give it open cells on its way.",
+  door: "Place a door. Its leaves and way through show on the map: give it open cells on its way. " +
+        "Kinds 3 and 4 only rattle and never let anyone by.",
   face: "Click near a block's edge (or the edge of the floor beside it) to set that one face's page.",
   object: "Click an open cell to place an object (up to 101); click it again, or right-click, to remove it. The rest stand at random.",
   start: "Click an open cell to start there; click the start again to turn it.",

@@ -1,0 +1,196 @@
+// The map editor's tools on the map: painting blocks, open cells and doors
+// with a brush or a rectangle, one face's page, objects and the start, and
+// the line that tells what the cell under the pointer holds.
+"use strict";
+
+(() => {
+  const M = MapEditor;
+  const $ = (id) => document.getElementById(id);
+  const FACE_NAMES = ["west", "north", "east", "south"];
+  const DOOR_STATES = ["idle", "opening", "closing"];
+  const NO_PAGE_0_WEST = "a block's west face cannot show page 0: that page number marks an open cell";
+  const cellIndex = (cell) => cell.y * MAP_SIDE + cell.x;
+  const objectCell = (o) => ({ x: Math.floor(o.x / OBJECT_UNITS_PER_CELL), y: Math.floor(o.y / OBJECT_UNITS_PER_CELL) });
+  const inCell = (cell) => (o) => objectCell(o).x === cell.x && objectCell(o).y === cell.y;
+
+  // The bytes a painting tool puts in a cell, or why it cannot.
+  function paintedCell() {
+    const s = M.settings;
+    switch (s.tool) {
+      case "block": {
+        const pages = s.allFaces ? [s.page, s.page, s.page, s.page] : s.faces;
+        if (pages[0] === 0) return { problem: NO_PAGE_0_WEST };
+        return { bytes: [...pages, 2] };
+      }
+      case "open": return { bytes: [0, 0, 2, 2, 2] };
+      case "door": return { bytes: [0, s.door.kind, 2, s.door.opening, s.door.state] };
+      default: return null;
+    }
+  }
+
+  // A listed object in the cell is removed (the last one listed there);
+  // otherwise one is placed in the cell's middle.
+  function placeObject(cell, removeOnly) {
+    const next = copyWorld(M.world);
+    const last = next.objects.findLastIndex(inCell(cell));
+    if (last >= 0) {
+      next.objects.splice(last, 1);
+      if (M.tryWorld("removing an object", next)) M.say(`Object removed; ${next.objects.length} listed.`);
+      return;
+    }
+    if (removeOnly) return;
+    next.objects.push({ x: cell.x * OBJECT_UNITS_PER_CELL + 32, y: cell.y * OBJECT_UNITS_PER_CELL + 32 });
+    if (M.tryWorld("placing an object", next)) {
+      M.say(`Object ${next.objects.length} placed; ${101 - next.objects.length} more stand at random.`);
+    }
+  }
+
+  function placeStart(cell) {
+    const next = copyWorld(M.world);
+    const start = M.world.start;
+    if (start.x === cell.x && start.y === cell.y) {
+      // A quarter turn to the left, as the view turns.
+      next.start.facing = FACINGS[(FACINGS.indexOf(start.facing) + 1) % 4];
+      M.settings.facing = next.start.facing;
+      $("ed-facing").value = M.settings.facing;
+    } else {
+      next.start = { x: cell.x, y: cell.y, facing: M.settings.facing };
+    }
+    if (M.tryWorld("moving the start", next)) M.say(`Start at (${cell.x}, ${cell.y}), facing ${next.start.facing}.`);
+  }
+
+  // One face's page: the clicked edge of a block, or the face of the block
+  // across the clicked edge of an open cell.
+  function setFace(cell) {
+    const steps = [[-1, 0], [0, -1], [1, 0], [0, 1]];
+    let { x, y } = cell;
+    let face = cell.edge;
+    const solid = (cx, cy) => cx >= 0 && cy >= 0 && cx < MAP_SIDE && cy < MAP_SIDE &&
+                              M.world.cells[(cy * MAP_SIDE + cx) * CELL_BYTES] !== 0;
+    if (!solid(x, y)) {
+      x += steps[face][0];
+      y += steps[face][1];
+      face = (face + 2) % 4;
+      if (!solid(x, y)) {
+        M.say("Refused: no block beside that edge; click a block's edge, or the floor's edge beside a block.", true);
+        return;
+      }
+    }
+    const page = M.settings.page;
+    if (face === 0 && page === 0) {
+      M.say(`Refused: ${NO_PAGE_0_WEST}.`, true);
+      return;
+    }
+    const index = y * MAP_SIDE + x;
+    const bytes = M.cellBytes(index);
+    bytes[face] = page;
+    const before = copyWorld(M.world);
+    if (M.applyCells([{ index, bytes }])) return;
+    M.commit("setting a face", before, M.world);
+    M.say(`The ${FACE_NAMES[face]} face of (${x}, ${y}) shows page ${page}.`);
+  }
+
+  function rectangleChanges(r, bytes) {
+    const changes = [];
+    for (let y = Math.min(r.y0, r.y1); y <= Math.max(r.y0, r.y1); y++) {
+      for (let x = Math.min(r.x0, r.x1); x <= Math.max(r.x0, r.x1); x++) changes.push({ index: y * MAP_SIDE + x, bytes });
+    }
+    return changes;
+  }
+
+  function onPointerDown(event) {
+    const view = M.view;
+    const cell = view.cellAt(event);
+    if (!cell) return;
+    event.preventDefault();
+    if (M.playHere) return M.play(cell);
+    const tool = M.settings.tool;
+    if (tool === "object") return placeObject(cell, event.button === 2);
+    if (event.button !== 0) return;
+    if (tool === "start") return placeStart(cell);
+    if (tool === "face") return setFace(cell);
+    const painted = paintedCell();
+    if (painted.problem) return M.say(`Refused: ${painted.problem}.`, true);
+    M.say("");
+    view.canvas.setPointerCapture(event.pointerId);
+    M.stroke = { before: copyWorld(M.world), bytes: painted.bytes, last: null, rectangle: M.settings.rectangle };
+    if (M.stroke.rectangle) {
+      view.rectangle = { x0: cell.x, y0: cell.y, x1: cell.x, y1: cell.y };
+      view.redraw();
+    } else {
+      paintAlong(cell);
+    }
+  }
+
+  function paintAlong(cell) {
+    const stroke = M.stroke;
+    if (stroke.last && stroke.last.x === cell.x && stroke.last.y === cell.y) return;
+    stroke.last = cell;
+    M.applyCells([{ index: cellIndex(cell), bytes: stroke.bytes }]);
+  }
+
+  function onPointerMove(event) {
+    const view = M.view;
+    const cell = view.cellAt(event);
+    view.hover = cell;
+    view.showEdge = M.settings.tool === "face" && !M.playHere;
+    showCell(cell);
+    if (M.stroke && cell) {
+      if (M.stroke.rectangle) {
+        view.rectangle.x1 = cell.x;
+        view.rectangle.y1 = cell.y;
+      } else {
+        paintAlong(cell);
+      }
+    }
+    view.redraw();
+  }
+
+  function onPointerUp() {
+    const done = M.stroke;
+    if (!done) return;
+    M.stroke = null;
+    if (done.rectangle) {
+      const r = M.view.rectangle;
+      M.view.rectangle = null;
+      M.applyCells(rectangleChanges(r, done.bytes));
+    }
+    const what = { block: "blocks", door: "doors", open: "open cells" }[M.settings.tool];
+    M.commit(`painting ${what}`, done.before, M.world);
+  }
+
+  // The cell under the pointer: its place, its five bytes and what they are.
+  function showCell(cell) {
+    const info = $("ed-cell-info");
+    if (!cell) {
+      info.textContent = "\u00a0";
+      return;
+    }
+    const b = M.cellBytes(cellIndex(cell));
+    let what;
+    if (b[0] !== 0) what = `block: pages west ${b[0]}, north ${b[1]}, east ${b[2]}, south ${b[3]}`;
+    else if (b[1] === 0) what = "open";
+    else what = `door of kind ${b[1]}, opening ${b[3]}, ${DOOR_STATES[b[4]] || b[4]}`;
+    const extra = [];
+    const start = M.world.start;
+    if (start.x === cell.x && start.y === cell.y) extra.push(`the start, facing ${start.facing}`);
+    const objects = M.world.objects.filter(inCell(cell)).length;
+    if (objects) extra.push(`${objects} listed object${objects > 1 ? "s" : ""}`);
+    info.textContent = `(${cell.x}, ${cell.y})  bytes ${b.join(" ")}  ${what}${extra.map((e) => " · " + e).join("")}`;
+  }
+
+  M.wireMap = () => {
+    const view = M.view;
+    const canvas = view.canvas;
+    canvas.addEventListener("pointerdown", onPointerDown);
+    canvas.addEventListener("pointermove", onPointerMove);
+    canvas.addEventListener("pointerup", onPointerUp);
+    canvas.addEventListener("pointercancel", onPointerUp);
+    canvas.addEventListener("pointerleave", () => {
+      view.hover = null;
+      showCell(null);
+      view.redraw();
+    });
+    canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+  };
+})();
