@@ -144,7 +144,7 @@
     paused = true;
     if (document.pointerLockElement) document.exitPointerLock();
     backend.stop();
-    Object.assign(status, { state: "halted" });
+    status.state = "halted";
     setStatus("Stopped while the map is edited.");
   }
 

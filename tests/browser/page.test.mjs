@@ -427,6 +427,45 @@ test("the editor fits beside the map at 1280 x 800 and stacks on a phone", { tim
     assert.ok(narrow.panel.top >= narrow.map.bottom, "the tools are not under the map");
     assert.ok(narrow.pageWidth <= 390, `the page is ${narrow.pageWidth} pixels wide`);
     assert.ok(narrow.map.width >= 340 && narrow.map.right <= 390);
+
+    // On a phone two fingers move the map; the door the first one painted
+    // is taken back.
+    await page.check("input[name=ed-tool][value=door]");
+    await page.uncheck("#ed-rectangle");
+    while ((await page.evaluate(() => window.__cellviewEditor.zoom())) < 2) await page.click("#ed-zoom-in");
+    const moved = await page.evaluate(async () => {
+      const canvas = document.getElementById("ed-map");
+      const box = document.getElementById("ed-map-box");
+      const undoBefore = document.getElementById("ed-undo").title;
+      box.scrollLeft = 200;
+      box.scrollTop = 200;
+      const shown = canvas.getBoundingClientRect();
+      const at = (x, y) => ({ clientX: shown.left + x, clientY: shown.top + y });
+      const touch = (type, id, x, y) => canvas.dispatchEvent(new PointerEvent(type, {
+        pointerType: "touch", pointerId: id, isPrimary: id === 11, bubbles: true, cancelable: true, ...at(x, y) }));
+      const frame = () => new Promise((done) => requestAnimationFrame(() => done()));
+      const cellInfo = (x, y) => {
+        canvas.dispatchEvent(new PointerEvent("pointermove", { pointerType: "mouse", bubbles: true, ...at(x, y) }));
+        return document.getElementById("ed-cell-info").textContent;
+      };
+      const before = cellInfo(260, 260);
+      touch("pointerdown", 11, 260, 260);
+      const painted = cellInfo(260, 260);
+      touch("pointerdown", 12, 300, 300);
+      touch("pointermove", 11, 240, 230);
+      touch("pointermove", 12, 280, 270);
+      touch("pointerup", 11, 240, 230);
+      touch("pointerup", 12, 280, 270);
+      await frame();
+      // The map moved 20 and 30 pixels under the fingers: the same cell.
+      const after = cellInfo(240, 230);
+      return { left: box.scrollLeft, top: box.scrollTop, undoBefore, undoAfter: document.getElementById("ed-undo").title,
+               before, painted, after };
+    });
+    assert.match(moved.painted, /door of kind 3/, "the first finger did not paint");
+    assert.deepEqual([moved.left, moved.top], [220, 230], "two fingers did not move the map with them");
+    assert.equal(moved.after, moved.before, "the door was not taken back");
+    assert.equal(moved.undoAfter, moved.undoBefore, "the taken-back stroke became a step");
   } finally {
     await page.setViewportSize({ width: 1100, height: 1000 });
     await page.click("#tab-play");

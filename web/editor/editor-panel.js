@@ -71,7 +71,7 @@
     }
     const short = !block || block.length < PAGE_COUNT * PAGE_BYTES || !palette || palette.length < 768;
     $("ed-pages-note").textContent = short ? "block.gfx or NORM.PAL is missing or short: the pictures show what there is."
-                                           : "Pages as the data files in use hold them.";
+                                           : "The pages of the data files in use (your own are chosen on the Play tab).";
     M.redraw();
     M.showSettings();
   };

@@ -98,7 +98,47 @@
     return changes;
   }
 
+  // Two fingers on the map move it instead of painting; the stroke the
+  // first finger began is taken back.
+  const touches = new Map();  // pointer id: where it is
+  let pan = null;             // the two fingers' last midpoint
+
+  const midpoint = () => {
+    const [a, b] = [...touches.values()];
+    return { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 };
+  };
+
+  // True when the event belongs to a two-finger move of the map.
+  function panned(event) {
+    if (event.pointerType !== "touch") return false;
+    const id = event.pointerId;
+    const ends = event.type === "pointerup" || event.type === "pointercancel";
+    if (event.type === "pointerdown" || (event.type === "pointermove" && touches.has(id))) {
+      touches.set(id, { x: event.clientX, y: event.clientY });
+    }
+    if (event.type === "pointerdown" && touches.size === 2) {
+      if (M.stroke) M.world = M.stroke.before;
+      M.stroke = null;
+      M.view.rectangle = null;
+      M.redraw();
+      pan = midpoint();
+      return true;
+    }
+    if (ends) touches.delete(id);
+    if (!pan) return false;
+    if (touches.size === 2) {
+      const at = midpoint();
+      M.view.box.scrollLeft -= at.x - pan.x;
+      M.view.box.scrollTop -= at.y - pan.y;
+      pan = at;
+    } else if (!touches.size) {
+      pan = null;
+    }
+    return true;
+  }
+
   function onPointerDown(event) {
+    if (panned(event)) return;
     const view = M.view;
     const cell = view.cellAt(event);
     if (!cell) return;
@@ -112,7 +152,9 @@
     const painted = paintedCell();
     if (painted.problem) return M.say(`Refused: ${painted.problem}.`, true);
     M.say("");
-    view.canvas.setPointerCapture(event.pointerId);
+    // Strokes go on when the pointer leaves the map; a pointer the browser
+    // does not track (a script's) cannot be captured.
+    try { view.canvas.setPointerCapture(event.pointerId); } catch (e) { /* painted while over the map */ }
     M.stroke = { before: copyWorld(M.world), bytes: painted.bytes, last: null, rectangle: M.settings.rectangle };
     if (M.stroke.rectangle) {
       view.rectangle = { x0: cell.x, y0: cell.y, x1: cell.x, y1: cell.y };
@@ -130,6 +172,7 @@
   }
 
   function onPointerMove(event) {
+    if (panned(event)) return;
     const view = M.view;
     const cell = view.cellAt(event);
     view.hover = cell;
@@ -146,7 +189,8 @@
     view.redraw();
   }
 
-  function onPointerUp() {
+  function onPointerUp(event) {
+    if (panned(event)) return;
     const done = M.stroke;
     if (!done) return;
     M.stroke = null;

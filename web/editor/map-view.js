@@ -3,7 +3,7 @@
 // would take and a rectangle being dragged drawn over it.
 "use strict";
 
-const ZOOMS = [0.5, 0.75, 1, 1.25, 1.5, 2, 3, 4];
+const ZOOMS = [0.4, 0.5, 0.75, 1, 1.25, 1.5, 2, 3, 4];
 
 class MapView {
   constructor(box, canvas) {
@@ -41,7 +41,7 @@ class MapView {
 
   stepZoom(direction) {
     const at = ZOOMS.indexOf(this.zoom);
-    const next = ZOOMS[Math.max(0, Math.min(ZOOMS.length - 1, (at < 0 ? 2 : at) + direction))];
+    const next = ZOOMS[Math.max(0, Math.min(ZOOMS.length - 1, (at < 0 ? ZOOMS.indexOf(1) : at) + direction))];
     this.setZoom(next);
   }
 
