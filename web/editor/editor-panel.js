@@ -9,6 +9,7 @@
   const thumbnails = [];
   let pagesShown = null;  // the data files the pictures were made from
 
+  const TOOL_KEYS = { 1: "block", 2: "open", 3: "door", 4: "face", 5: "object", 6: "start" };
   const doorTop = () => (M.settings.door.kind >= 3 ? 7 : 63);
 
   M.showSettings = () => {
@@ -96,12 +97,20 @@
   };
 
   function onKey(event) {
-    if ($("editor").hidden || event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
+    // Keys typed into a field or a list are that field's.
+    const typing = (event.target instanceof HTMLInputElement && ["text", "number"].includes(event.target.type)) ||
+                   event.target instanceof HTMLSelectElement;
+    if ($("editor").hidden || typing) return;
     const key = event.key.toLowerCase();
     const command = event.ctrlKey || event.metaKey;
     if (command && key === "z") M.step(!event.shiftKey);
     else if (command && key === "y") M.step(false);
     else if (key === "p" && M.view.hover) M.play(M.view.hover);
+    else if (!command && TOOL_KEYS[key]) {
+      M.settings.tool = TOOL_KEYS[key];
+      M.setPlayHere(false);
+      M.showSettings();
+    }
     else if (key === "+" || key === "=") M.zoomBy(1);
     else if (key === "-") M.zoomBy(-1);
     else return;

@@ -27,12 +27,12 @@ const EDITOR_MARKUP = `
     <aside id="ed-panel">
       <fieldset id="ed-tools">
         <legend>Tool</legend>
-        <label><input type="radio" name="ed-tool" value="block" checked> Block</label>
-        <label><input type="radio" name="ed-tool" value="open"> Open</label>
-        <label><input type="radio" name="ed-tool" value="door"> Door</label>
-        <label><input type="radio" name="ed-tool" value="face"> Face</label>
-        <label><input type="radio" name="ed-tool" value="object"> Object</label>
-        <label><input type="radio" name="ed-tool" value="start"> Start</label>
+        <label title="Block (key 1)"><input type="radio" name="ed-tool" value="block" checked> Block</label>
+        <label title="Open (key 2)"><input type="radio" name="ed-tool" value="open"> Open</label>
+        <label title="Door (key 3)"><input type="radio" name="ed-tool" value="door"> Door</label>
+        <label title="Face (key 4)"><input type="radio" name="ed-tool" value="face"> Face</label>
+        <label title="Object (key 5)"><input type="radio" name="ed-tool" value="object"> Object</label>
+        <label title="Start (key 6)"><input type="radio" name="ed-tool" value="start"> Start</label>
         <label class="ed-wide"><input type="checkbox" id="ed-rectangle"> Fill a rectangle (drag corner to corner)</label>
         <p id="ed-tool-help" class="note"></p>
       </fieldset>
