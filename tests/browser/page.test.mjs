@@ -342,6 +342,9 @@ test("a world painted in the editor plays as the replay plays its saved file, an
   await clickCell(25, 25);
   assert.match(await page.locator("#ed-message").innerText(), /Refused: start: cell \(25, 25\) is solid/);
   await page.screenshot({ path: path.join(outDir, "cellview-editor.png") });
+  // The rattling door never opens: the room is all the start can reach.
+  const warnings = await page.evaluate(() => document.getElementById("ed-warnings").textContent);
+  assert.match(warnings, /a region of \d+ open cells around \(\d+, \d+\) that the start cannot reach/);
 
   const room = await savedWorld("room.world");
   const text = fs.readFileSync(room, "utf8");

@@ -120,6 +120,28 @@ TEST(WebWorld, WhatIsWrittenReadsBackAsTheSameWorld) {
     EXPECT_TRUE(sameCells(again.map(), map));
 }
 
+TEST(WebWorld, WarnsAsWorldCheckDoesWithoutNamingLines) {
+    // Walls along x = 5 and y = 5 close the start into a room of its own,
+    // with an object outside it.
+    WebWorld world;
+    const int pages[4] = {2, 2, 2, 2};
+    for (int y = 1; y < 63; ++y)
+        for (int x = 1; x < 63; ++x) {
+            const bool wall = x == 5 || y == 5;
+            world.map().at(x, y) = wall ? solidCell(pages) : openCell();
+        }
+    world.objects().push_back(ObjectPlace{10 * 64 + 32, 10 * 64 + 32});
+    ASSERT_TRUE(world.check()) << world.problem();
+    const std::string warnings = world.warnings();
+    EXPECT_NE(warnings.find("object 0 stands in cell (10, 10), which the start cannot reach\n"), std::string::npos)
+        << warnings;
+    EXPECT_NE(warnings.find("that the start cannot reach"), std::string::npos) << warnings;
+    world.map().at(5, 2) = openCell();
+    world.map().at(2, 5) = openCell();
+    world.map().at(5, 10) = openCell();
+    EXPECT_EQ(world.warnings(), "");
+}
+
 TEST(WebWorld, PagePicturesGoThroughThePalette) {
     std::vector<uint8_t> pages(10 * kPageBytes, 0);
     std::vector<uint8_t> palette(768, 0);

@@ -7,7 +7,7 @@
 #include "art/default_data.h"
 #include "host/common/world_loading.h"
 #include "world_picture.h"
-#include "world_report.h"
+#include "world/world_report.h"
 #include "world/world_start.h"
 
 namespace cellview {

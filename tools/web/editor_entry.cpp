@@ -75,6 +75,8 @@ EMSCRIPTEN_KEEPALIVE int cellview_editor_apply(EditorHost* host, int count) {
 }
 EMSCRIPTEN_KEEPALIVE int cellview_editor_write(EditorHost* host) { return host->world.write() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE const char* cellview_editor_text(EditorHost* host) { return host->world.text().c_str(); }
+// One warning a line.
+EMSCRIPTEN_KEEPALIVE const char* cellview_editor_warnings(EditorHost* host) { return host->world.warnings().c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* cellview_editor_problem(EditorHost* host) { return host->world.problem().c_str(); }
 
 // The pages from block.gfx (163840 bytes) and NORM.PAL (768 or more) laid

@@ -42,7 +42,23 @@ const MapEditor = {
     M.world = next;
     if (M.history.record(label, before, next)) M.save();
     M.refreshButtons();
+    M.showWarnings();
     M.redraw();
+  };
+
+  // What `world check` would warn of, folded away under its count.
+  const SHOWN_WARNINGS = 40;
+  M.showWarnings = () => {
+    const warnings = M.rules.warnings(M.world);
+    const box = $("ed-warnings");
+    box.hidden = !warnings.length;
+    box.querySelector("summary").textContent =
+      `${warnings.length} warning${warnings.length === 1 ? "" : "s"}: legal, but probably not meant`;
+    const list = box.querySelector("ul");
+    list.textContent = "";
+    const shown = warnings.slice(0, SHOWN_WARNINGS);
+    if (warnings.length > shown.length) shown.push(`and ${warnings.length - shown.length} more`);
+    for (const warning of shown) list.appendChild(document.createElement("li")).textContent = warning;
   };
 
   M.refreshButtons = () => {
@@ -59,6 +75,7 @@ const MapEditor = {
     M.world = next;
     M.say(back ? "Undone." : "Redone.");
     M.refreshButtons();
+    M.showWarnings();
     M.redraw();
     M.save();
   };

@@ -72,6 +72,7 @@ const EDITOR_MARKUP = `
   </div>
   <p id="ed-cell-info" aria-live="polite">&nbsp;</p>
   <p id="ed-message" role="status"></p>
+  <details id="ed-warnings" hidden><summary></summary><ul></ul></details>
 </section>`;
 
 const TABS_MARKUP = `

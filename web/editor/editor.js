@@ -65,6 +65,7 @@
     M.wireMap();
     M.wireFiles();
     M.refreshButtons();
+    M.showWarnings();
     // Beside the run's own controls: back to the map, where it was left.
     $("controls").insertAdjacentHTML("afterbegin",
       '<button id="ed-back" type="button" hidden>Back to the map editor</button>');

@@ -48,6 +48,7 @@ class WorldRules {
       write: c("cellview_editor_write", "number", ["number"]),
       text: c("cellview_editor_text", "string", ["number"]),
       problem: c("cellview_editor_problem", "string", ["number"]),
+      warnings: c("cellview_editor_warnings", "string", ["number"]),
       loadPages: c("cellview_editor_load_pages", null, ["number"]),
       pagePictures: c("cellview_editor_page_pictures", "number", ["number"]),
       draw: c("cellview_editor_draw", "number", ["number"]),
@@ -124,6 +125,12 @@ class WorldRules {
     this.put(world);
     if (this.api.write(this.host) !== 1) return { problem: this.api.problem(this.host) };
     return { text: this.api.text(this.host) };
+  }
+
+  // What `world check` warns of, one string each.
+  warnings(world) {
+    this.put(world);
+    return this.api.warnings(this.host).split("\n").filter(Boolean);
   }
 
   // block.gfx and NORM.PAL as the engine would read them; a short file is

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/colour_components.h"
+#include "world/world_report.h"
 #include "world/world_start.h"
 
 namespace cellview {
@@ -98,6 +99,14 @@ int WebWorld::applyCellChanges(const uint8_t* changes, int count) {
     }
     problem_ = firstRefusal;
     return refused;
+}
+
+const std::string& WebWorld::warnings() {
+    warnings_.clear();
+    WorldFile world;
+    if (!asWorldFile(world)) return warnings_;
+    for (const std::string& warning : reportWorld(world).warnings) warnings_ += warning + "\n";
+    return warnings_;
 }
 
 const Canvas& WebWorld::draw(const PageColours& pages) {

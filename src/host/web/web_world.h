@@ -44,6 +44,11 @@ public:
     // names the first refusal.
     int applyCellChanges(const uint8_t* changes, int count);
 
+    // What `world check` warns of: legal, but probably not meant (doors that
+    // lead into walls or never move, places the start cannot reach), one a
+    // line; empty for an unusable world.
+    const std::string& warnings();
+
     const std::string& problem() const { return problem_; }
     const std::string& text() const { return text_; }
 
@@ -59,6 +64,7 @@ private:
     std::vector<ObjectPlace> objects_;
     std::string problem_;
     std::string text_;
+    std::string warnings_;
     Canvas picture_{1, 1, Rgb{}};
 };
 
