@@ -55,10 +55,12 @@ EMSCRIPTEN_KEEPALIVE int cellview_editor_object_count(EditorHost* host) {
     return static_cast<int>(host->world.objects().size());
 }
 EMSCRIPTEN_KEEPALIVE int cellview_editor_object_x(EditorHost* host, int k) {
-    return host->world.objects()[static_cast<size_t>(k)].x;
+    const auto& objects = host->world.objects();
+    return k >= 0 && static_cast<size_t>(k) < objects.size() ? objects[static_cast<size_t>(k)].x : 0;
 }
 EMSCRIPTEN_KEEPALIVE int cellview_editor_object_y(EditorHost* host, int k) {
-    return host->world.objects()[static_cast<size_t>(k)].y;
+    const auto& objects = host->world.objects();
+    return k >= 0 && static_cast<size_t>(k) < objects.size() ? objects[static_cast<size_t>(k)].y : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void cellview_editor_use_generated(EditorHost* host) { host->world.useGenerated(); }
@@ -82,8 +84,10 @@ EMSCRIPTEN_KEEPALIVE const char* cellview_editor_problem(EditorHost* host) { ret
 // The pages from block.gfx (163840 bytes) and NORM.PAL (768 or more) laid
 // one after the other in the input buffer.
 EMSCRIPTEN_KEEPALIVE void cellview_editor_load_pages(EditorHost* host) {
+    constexpr size_t kPagesBytes = 10 * cellview::kPageBytes;
+    if (host->input.size() < kPagesBytes + 768) host->input.resize(kPagesBytes + 768, 0);
     const uint8_t* pages = host->input.data();
-    host->pages = cellview::pagePictures(pages, pages + 10 * cellview::kPageBytes);
+    host->pages = cellview::pagePictures(pages, pages + kPagesBytes);
 }
 // Ten 128 x 128 RGBA pictures.
 EMSCRIPTEN_KEEPALIVE const uint8_t* cellview_editor_page_pictures(EditorHost* host) { return host->pages.rgba.data(); }

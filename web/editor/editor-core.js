@@ -81,7 +81,10 @@ const MapEditor = {
   };
 
   // The five bytes of cell `index`.
-  M.cellBytes = (index) => Array.from(M.world.cells.subarray(index * CELL_BYTES, (index + 1) * CELL_BYTES));
+  M.cellBytes = (index) => {
+    const at = index * EditorGrid.CELL_BYTES;
+    return Array.from(M.world.cells.subarray(at, at + EditorGrid.CELL_BYTES));
+  };
 
   // Applies cell changes ({index, bytes}) in turn; a refused one leaves its
   // cell and is reported. Returns how many were refused.

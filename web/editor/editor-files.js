@@ -77,18 +77,25 @@
     if (!saved || saved.version !== 1) return;
     const read = M.rules.read(saved.world || "");
     if (read.problem) {
-      M.say(`The world kept in this browser could not be read (${read.problem}); starting from the generated world.`, true);
+      M.say(`The world kept in this browser could not be read (${read.problem}); ` +
+            "starting from the generated world.", true);
       return;
     }
     M.world = read.world;
     const limit = M.history.limit;
-    try { M.history = EditHistory.fromJSON(saved.history || {}, limit); } catch (e) { M.history = new EditHistory(limit); }
+    try {
+      M.history = EditHistory.fromJSON(saved.history || {}, limit);
+    } catch (e) {
+      M.history = new EditHistory(limit);
+    }
     const door = { ...M.settings.door, ...((saved.settings || {}).door || {}) };
     Object.assign(M.settings, saved.settings || {}, { door });
   };
 
   M.wireFiles = () => {
-    $("ed-new").addEventListener("click", () => replaceWorld("starting anew", M.rules.generated(), "The generated world."));
+    $("ed-new").addEventListener("click", () => {
+      replaceWorld("starting anew", M.rules.generated(), "The generated world.");
+    });
     $("ed-gallery").addEventListener("click", () => {
       const bytes = M.page.galleryWorld();
       if (bytes) openText(new TextDecoder().decode(bytes), "gallery.world");

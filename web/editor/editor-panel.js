@@ -24,7 +24,7 @@
     $("ed-door-state").value = String(s.door.state);
     $("ed-facing").value = s.facing;
     $("ed-name").value = s.name;
-    $("ed-tool-help").textContent = TOOL_HELP[s.tool];
+    $("ed-tool-help").textContent = EditorMarkup.toolHelp[s.tool];
     $("ed-block-options").hidden = !["block", "face"].includes(s.tool);
     $("ed-faces").hidden = s.tool !== "block" || s.allFaces;
     $("ed-door-options").hidden = s.tool !== "door";
@@ -56,9 +56,9 @@
     const strip = $("ed-pages");
     strip.textContent = "";
     const picture = document.createElement("canvas");
-    picture.width = PAGE_SIDE;
-    picture.height = PAGE_SIDE;
-    for (let p = 0; p < PAGE_COUNT; p++) {
+    picture.width = EditorGrid.PAGE_SIDE;
+    picture.height = EditorGrid.PAGE_SIDE;
+    for (let p = 0; p < EditorGrid.PAGE_COUNT; p++) {
       picture.getContext("2d").putImageData(M.rules.pagePicture(p), 0, 0);
       thumbnails[p] = picture.toDataURL();
       const button = document.createElement("button");
@@ -70,9 +70,11 @@
       button.addEventListener("click", () => choosePage(p));
       strip.appendChild(button);
     }
-    const short = !block || block.length < PAGE_COUNT * PAGE_BYTES || !palette || palette.length < 768;
-    $("ed-pages-note").textContent = short ? "block.gfx or NORM.PAL is missing or short: the pictures show what there is."
-                                           : "The pages of the data files in use (your own are chosen on the Play tab).";
+    const pagesBytes = EditorGrid.PAGE_COUNT * EditorGrid.PAGE_BYTES;
+    const short = !block || block.length < pagesBytes || !palette || palette.length < 768;
+    $("ed-pages-note").textContent = short
+      ? "block.gfx or NORM.PAL is missing or short: the pictures show what there is."
+      : "The pages of the data files in use (your own are chosen on the Play tab).";
     M.redraw();
     M.showSettings();
   };
@@ -148,7 +150,7 @@
     onChange("ed-door-state", (e) => { s.door.state = Number(e.value); });
     onChange("ed-facing", (e) => {
       s.facing = e.value;
-      const next = copyWorld(M.world);
+      const next = WorldRules.copy(M.world);
       next.start.facing = s.facing;
       M.tryWorld("turning the start", next);
     });

@@ -9,8 +9,9 @@
   const FACE_NAMES = ["west", "north", "east", "south"];
   const DOOR_STATES = ["idle", "opening", "closing"];
   const NO_PAGE_0_WEST = "a block's west face cannot show page 0: that page number marks an open cell";
-  const cellIndex = (cell) => cell.y * MAP_SIDE + cell.x;
-  const objectCell = (o) => ({ x: Math.floor(o.x / OBJECT_UNITS_PER_CELL), y: Math.floor(o.y / OBJECT_UNITS_PER_CELL) });
+  const cellIndex = (cell) => cell.y * EditorGrid.MAP_SIDE + cell.x;
+  const UNITS = EditorGrid.OBJECT_UNITS_PER_CELL;
+  const objectCell = (o) => ({ x: Math.floor(o.x / UNITS), y: Math.floor(o.y / UNITS) });
   const inCell = (cell) => (o) => objectCell(o).x === cell.x && objectCell(o).y === cell.y;
 
   // The bytes a painting tool puts in a cell, or why it cannot.
@@ -31,7 +32,7 @@
   // A listed object in the cell is removed (the last one listed there);
   // otherwise one is placed in the cell's middle.
   function placeObject(cell, removeOnly) {
-    const next = copyWorld(M.world);
+    const next = WorldRules.copy(M.world);
     const last = next.objects.findLastIndex(inCell(cell));
     if (last >= 0) {
       next.objects.splice(last, 1);
@@ -39,18 +40,18 @@
       return;
     }
     if (removeOnly) return;
-    next.objects.push({ x: cell.x * OBJECT_UNITS_PER_CELL + 32, y: cell.y * OBJECT_UNITS_PER_CELL + 32 });
+    next.objects.push({ x: cell.x * UNITS + UNITS / 2, y: cell.y * UNITS + UNITS / 2 });
     if (M.tryWorld("placing an object", next)) {
       M.say(`Object ${next.objects.length} placed; ${101 - next.objects.length} more stand at random.`);
     }
   }
 
   function placeStart(cell) {
-    const next = copyWorld(M.world);
+    const next = WorldRules.copy(M.world);
     const start = M.world.start;
     if (start.x === cell.x && start.y === cell.y) {
       // A quarter turn to the left, as the view turns.
-      next.start.facing = FACINGS[(FACINGS.indexOf(start.facing) + 1) % 4];
+      next.start.facing = EditorGrid.FACINGS[(EditorGrid.FACINGS.indexOf(start.facing) + 1) % 4];
       M.settings.facing = next.start.facing;
       $("ed-facing").value = M.settings.facing;
     } else {
@@ -65,8 +66,8 @@
     const steps = [[-1, 0], [0, -1], [1, 0], [0, 1]];
     let { x, y } = cell;
     let face = cell.edge;
-    const solid = (cx, cy) => cx >= 0 && cy >= 0 && cx < MAP_SIDE && cy < MAP_SIDE &&
-                              M.world.cells[(cy * MAP_SIDE + cx) * CELL_BYTES] !== 0;
+    const solid = (cx, cy) => cx >= 0 && cy >= 0 && cx < EditorGrid.MAP_SIDE && cy < EditorGrid.MAP_SIDE &&
+                              M.world.cells[(cy * EditorGrid.MAP_SIDE + cx) * EditorGrid.CELL_BYTES] !== 0;
     if (!solid(x, y)) {
       x += steps[face][0];
       y += steps[face][1];
@@ -81,10 +82,10 @@
       M.say(`Refused: ${NO_PAGE_0_WEST}.`, true);
       return;
     }
-    const index = y * MAP_SIDE + x;
+    const index = y * EditorGrid.MAP_SIDE + x;
     const bytes = M.cellBytes(index);
     bytes[face] = page;
-    const before = copyWorld(M.world);
+    const before = WorldRules.copy(M.world);
     if (M.applyCells([{ index, bytes }])) return;
     M.commit("setting a face", before, M.world);
     M.say(`The ${FACE_NAMES[face]} face of (${x}, ${y}) shows page ${page}.`);
@@ -93,7 +94,9 @@
   function rectangleChanges(r, bytes) {
     const changes = [];
     for (let y = Math.min(r.y0, r.y1); y <= Math.max(r.y0, r.y1); y++) {
-      for (let x = Math.min(r.x0, r.x1); x <= Math.max(r.x0, r.x1); x++) changes.push({ index: y * MAP_SIDE + x, bytes });
+      for (let x = Math.min(r.x0, r.x1); x <= Math.max(r.x0, r.x1); x++) {
+        changes.push({ index: y * EditorGrid.MAP_SIDE + x, bytes });
+      }
     }
     return changes;
   }
@@ -155,7 +158,7 @@
     // Strokes go on when the pointer leaves the map; a pointer the browser
     // does not track (a script's) cannot be captured.
     try { view.canvas.setPointerCapture(event.pointerId); } catch (e) { /* painted while over the map */ }
-    M.stroke = { before: copyWorld(M.world), bytes: painted.bytes, last: null, rectangle: M.settings.rectangle };
+    M.stroke = { before: WorldRules.copy(M.world), bytes: painted.bytes, last: null, rectangle: M.settings.rectangle };
     if (M.stroke.rectangle) {
       view.rectangle = { x0: cell.x, y0: cell.y, x1: cell.x, y1: cell.y };
       view.redraw();

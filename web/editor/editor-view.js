@@ -2,7 +2,9 @@
 // the page by script so that the page's own markup stays as it is.
 "use strict";
 
-const EDITOR_MARKUP = `
+const EditorMarkup = {
+  // The editor, beside the engine's screen.
+  editor: `
 <section id="editor" hidden aria-label="Map editor">
   <div id="ed-bar" role="toolbar" aria-label="World">
     <button id="ed-play" type="button" class="ed-primary" title="Run the engine on this world (from its start)">▶ Play</button>
@@ -73,26 +75,30 @@ const EDITOR_MARKUP = `
   <p id="ed-cell-info" aria-live="polite">&nbsp;</p>
   <p id="ed-message" role="status"></p>
   <details id="ed-warnings" hidden><summary></summary><ul></ul></details>
-</section>`;
+</section>`,
 
-const TABS_MARKUP = `
+  // The two views: the engine's screen and the editor.
+  tabs: `
 <nav id="view-tabs" role="tablist" aria-label="View">
   <button id="tab-play" type="button" role="tab" aria-selected="true">Play</button>
   <button id="tab-edit" type="button" role="tab" aria-selected="false">Map editor</button>
-</nav>`;
+</nav>`,
 
-const TOOL_HELP = {
-  block: "Paint solid blocks with the pages below. The border always stays solid.",
-  open: "Paint open floor.",
-  door: "Place a door. Its leaves and way through show on the map: give it open cells on its way. " +
-        "Kinds 3 and 4 only rattle and never let anyone by.",
-  face: "Click near a block's edge (or the edge of the floor beside it) to set that one face's page.",
-  object: "Click an open cell to place an object (up to 101); click it again, or right-click, to remove it. The rest stand at random.",
-  start: "Click an open cell to start there; click the start again to turn it.",
+  // What each tool does, shown under the tools.
+  toolHelp: {
+    block: "Paint solid blocks with the pages below. The border always stays solid.",
+    open: "Paint open floor.",
+    door: "Place a door. Its leaves and way through show on the map: give it open cells on its way. " +
+          "Kinds 3 and 4 only rattle and never let anyone by.",
+    face: "Click near a block's edge (or the edge of the floor beside it) to set that one face's page.",
+    object: "Click an open cell to place an object (up to 101); click it again, or right-click, to remove it. " +
+            "The rest stand at random.",
+    start: "Click an open cell to start there; click the start again to turn it.",
+  },
+
+  insert() {
+    const heading = document.querySelector("main h1");
+    heading.insertAdjacentHTML("afterend", this.tabs);
+    document.getElementById("view-tabs").insertAdjacentHTML("afterend", this.editor);
+  },
 };
-
-function insertEditorMarkup() {
-  const heading = document.querySelector("main h1");
-  heading.insertAdjacentHTML("afterend", TABS_MARKUP);
-  document.getElementById("view-tabs").insertAdjacentHTML("afterend", EDITOR_MARKUP);
-}

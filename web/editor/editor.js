@@ -16,7 +16,7 @@
   // Runs the engine on the world's text; `from` a cell to start in instead
   // of the world's start, which stays as it is.
   M.play = (from) => {
-    const run = copyWorld(M.world);
+    const run = WorldRules.copy(M.world);
     if (from) run.start = { ...run.start, x: from.x, y: from.y };
     const written = M.rules.write(run);
     if (written.problem) {
@@ -58,7 +58,7 @@
   function boot(page) {
     M.page = page;
     M.rules = new WorldRules(page.engine);
-    insertEditorMarkup();
+    EditorMarkup.insert();
     M.view = new MapView($("ed-map-box"), $("ed-map"));
     M.restore();
     M.wirePanel();

@@ -12,10 +12,11 @@ class EditHistory {
 
   // The step from `before` to `after`; nothing when they are the same.
   record(label, before, after) {
+    const CELL = EditorGrid.CELL_BYTES;
     const cells = [];
-    for (let i = 0; i < MAP_CELLS; i++) {
-      const at = i * CELL_BYTES;
-      for (let k = 0; k < CELL_BYTES; k++) {
+    for (let i = 0; i < EditorGrid.MAP_CELLS; i++) {
+      const at = i * CELL;
+      for (let k = 0; k < CELL; k++) {
         if (before.cells[at + k] !== after.cells[at + k]) {
           cells.push(i);
           break;
@@ -25,8 +26,8 @@ class EditHistory {
     const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
     if (!cells.length && same(before.start, after.start) && same(before.objects, after.objects)) return false;
     const bytes = (world) => {
-      const out = new Uint8Array(cells.length * CELL_BYTES);
-      cells.forEach((i, n) => out.set(world.cells.subarray(i * CELL_BYTES, (i + 1) * CELL_BYTES), n * CELL_BYTES));
+      const out = new Uint8Array(cells.length * CELL);
+      cells.forEach((i, n) => out.set(world.cells.subarray(i * CELL, (i + 1) * CELL), n * CELL));
       return out;
     };
     this.done.push({
@@ -52,9 +53,10 @@ class EditHistory {
     const step = from.pop();
     if (!step) return null;
     to.push(step);
-    const next = copyWorld(world);
+    const next = WorldRules.copy(world);
     const bytes = step[`cells${side}`];
-    step.cells.forEach((i, n) => next.cells.set(bytes.subarray(n * CELL_BYTES, (n + 1) * CELL_BYTES), i * CELL_BYTES));
+    const CELL = EditorGrid.CELL_BYTES;
+    step.cells.forEach((i, n) => next.cells.set(bytes.subarray(n * CELL, (n + 1) * CELL), i * CELL));
     next.start = { ...step[`start${side}`] };
     next.objects = step[`objects${side}`].map((o) => ({ ...o }));
     return next;
@@ -64,9 +66,9 @@ class EditHistory {
   toJSON() {
     const pack = (step) => ({
       ...step,
-      cells: encodeBytes(Uint8Array.from(step.cells.flatMap((i) => [i & 0xff, i >> 8]))),
-      cellsBefore: encodeBytes(step.cellsBefore),
-      cellsAfter: encodeBytes(step.cellsAfter),
+      cells: EditHistory.encode(Uint8Array.from(step.cells.flatMap((i) => [i & 0xff, i >> 8]))),
+      cellsBefore: EditHistory.encode(step.cellsBefore),
+      cellsAfter: EditHistory.encode(step.cellsAfter),
     });
     return { done: this.done.map(pack), undone: this.undone.map(pack) };
   }
@@ -74,10 +76,11 @@ class EditHistory {
   static fromJSON(saved, limit) {
     const history = new EditHistory(limit);
     const unpack = (step) => {
-      const pairs = decodeBytes(step.cells);
+      const pairs = EditHistory.decode(step.cells);
       const cells = [];
       for (let n = 0; n + 1 < pairs.length; n += 2) cells.push(pairs[n] | (pairs[n + 1] << 8));
-      return { ...step, cells, cellsBefore: decodeBytes(step.cellsBefore), cellsAfter: decodeBytes(step.cellsAfter) };
+      const decode = EditHistory.decode;
+      return { ...step, cells, cellsBefore: decode(step.cellsBefore), cellsAfter: decode(step.cellsAfter) };
     };
     history.done = (saved.done || []).map(unpack);
     history.undone = (saved.undone || []).map(unpack);
@@ -89,17 +92,18 @@ class EditHistory {
     this.done = this.done.slice(Math.floor(this.done.length / 2));
     this.undone = [];
   }
-}
 
-function encodeBytes(bytes) {
-  let text = "";
-  for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-  return btoa(text);
-}
+  // Bytes as base64 text and back, for the browser's storage.
+  static encode(bytes) {
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return btoa(text);
+  }
 
-function decodeBytes(text) {
-  const raw = atob(text || "");
-  const bytes = new Uint8Array(raw.length);
-  for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
-  return bytes;
+  static decode(text) {
+    const raw = atob(text || "");
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
 }

@@ -3,19 +3,19 @@
 // would take and a rectangle being dragged drawn over it.
 "use strict";
 
-const ZOOMS = [0.4, 0.5, 0.75, 1, 1.25, 1.5, 2, 3, 4];
-
 class MapView {
+  static ZOOMS = [0.4, 0.5, 0.75, 1, 1.25, 1.5, 2, 3, 4];
+
   constructor(box, canvas) {
     this.box = box;
     this.canvas = canvas;
-    canvas.width = PICTURE_SIDE;
-    canvas.height = PICTURE_SIDE;
+    canvas.width = EditorGrid.PICTURE_SIDE;
+    canvas.height = EditorGrid.PICTURE_SIDE;
     this.context = canvas.getContext("2d");
     this.base = null;  // the world's picture, an ImageData
     this.baseCanvas = document.createElement("canvas");
-    this.baseCanvas.width = PICTURE_SIDE;
-    this.baseCanvas.height = PICTURE_SIDE;
+    this.baseCanvas.width = EditorGrid.PICTURE_SIDE;
+    this.baseCanvas.height = EditorGrid.PICTURE_SIDE;
     this.zoom = 1;
     this.hover = null;      // {x, y, edge}
     this.rectangle = null;  // {x0, y0, x1, y1}
@@ -31,8 +31,8 @@ class MapView {
     const centre = { x: (box.scrollLeft + box.clientWidth / 2) / this.zoom,
                      y: (box.scrollTop + box.clientHeight / 2) / this.zoom };
     this.zoom = zoom;
-    this.canvas.style.width = `${PICTURE_SIDE * zoom}px`;
-    this.canvas.style.height = `${PICTURE_SIDE * zoom}px`;
+    this.canvas.style.width = `${EditorGrid.PICTURE_SIDE * zoom}px`;
+    this.canvas.style.height = `${EditorGrid.PICTURE_SIDE * zoom}px`;
     if (keepCentre) {
       box.scrollLeft = centre.x * zoom - box.clientWidth / 2;
       box.scrollTop = centre.y * zoom - box.clientHeight / 2;
@@ -40,29 +40,30 @@ class MapView {
   }
 
   stepZoom(direction) {
-    const at = ZOOMS.indexOf(this.zoom);
-    const next = ZOOMS[Math.max(0, Math.min(ZOOMS.length - 1, (at < 0 ? ZOOMS.indexOf(1) : at) + direction))];
+    const at = MapView.ZOOMS.indexOf(this.zoom);
+    const zooms = MapView.ZOOMS;
+    const next = zooms[Math.max(0, Math.min(zooms.length - 1, (at < 0 ? zooms.indexOf(1) : at) + direction))];
     this.setZoom(next);
   }
 
   // The largest zoom at which the whole map fits the box's width.
   fitZoom() {
-    const width = this.box.clientWidth || PICTURE_SIDE;
-    const fitting = ZOOMS.filter((z) => PICTURE_SIDE * z <= width);
-    return fitting.length ? fitting[fitting.length - 1] : ZOOMS[0];
+    const width = this.box.clientWidth || EditorGrid.PICTURE_SIDE;
+    const fitting = MapView.ZOOMS.filter((z) => EditorGrid.PICTURE_SIDE * z <= width);
+    return fitting.length ? fitting[fitting.length - 1] : MapView.ZOOMS[0];
   }
 
   // The cell under a pointer event, and the nearest of its four edges
   // (0 west, 1 north, 2 east, 3 south), or null off the map.
   cellAt(event) {
     const shown = this.canvas.getBoundingClientRect();
-    const px = ((event.clientX - shown.left) * PICTURE_SIDE) / shown.width;
-    const py = ((event.clientY - shown.top) * PICTURE_SIDE) / shown.height;
-    const x = Math.floor(px / PIXELS_PER_CELL);
-    const y = Math.floor(py / PIXELS_PER_CELL);
-    if (x < 0 || y < 0 || x >= MAP_SIDE || y >= MAP_SIDE) return null;
-    const u = px / PIXELS_PER_CELL - x;
-    const v = py / PIXELS_PER_CELL - y;
+    const px = ((event.clientX - shown.left) * EditorGrid.PICTURE_SIDE) / shown.width;
+    const py = ((event.clientY - shown.top) * EditorGrid.PICTURE_SIDE) / shown.height;
+    const x = Math.floor(px / EditorGrid.PIXELS_PER_CELL);
+    const y = Math.floor(py / EditorGrid.PIXELS_PER_CELL);
+    if (x < 0 || y < 0 || x >= EditorGrid.MAP_SIDE || y >= EditorGrid.MAP_SIDE) return null;
+    const u = px / EditorGrid.PIXELS_PER_CELL - x;
+    const v = py / EditorGrid.PIXELS_PER_CELL - y;
     const distances = [u, v, 1 - u, 1 - v];
     const edge = distances.indexOf(Math.min(...distances));
     return { x, y, edge };
@@ -71,7 +72,7 @@ class MapView {
   redraw() {
     const c = this.context;
     c.drawImage(this.baseCanvas, 0, 0);
-    const P = PIXELS_PER_CELL;
+    const P = EditorGrid.PIXELS_PER_CELL;
     if (this.rectangle) {
       const r = this.rectangle;
       const [x0, x1] = [Math.min(r.x0, r.x1), Math.max(r.x0, r.x1)];

@@ -3,28 +3,31 @@
 // picture comes from there, so the editor cannot keep a rule of its own.
 "use strict";
 
-const CELL_BYTES = 5;
-const MAP_SIDE = 64;
-const MAP_CELLS = MAP_SIDE * MAP_SIDE;
-const FACINGS = ["east", "north", "west", "south"];
-const PAGE_COUNT = 10;
-const PAGE_SIDE = 128;
-const PAGE_BYTES = PAGE_SIDE * PAGE_SIDE;
-const PICTURE_SIDE = 768;
-const PIXELS_PER_CELL = PICTURE_SIDE / MAP_SIDE;
-const OBJECT_UNITS_PER_CELL = 64;
-
-// A world as the editor holds it: the cells' bytes as the engine stores
-// them, the start, and the listed objects in world units.
-function copyWorld(world) {
-  return {
-    cells: world.cells.slice(),
-    start: { ...world.start },
-    objects: world.objects.map((o) => ({ ...o })),
-  };
-}
+// The grid and the pages as the engine stores them, and the map's picture.
+const EditorGrid = Object.freeze({
+  CELL_BYTES: 5,
+  MAP_SIDE: 64,
+  MAP_CELLS: 64 * 64,
+  FACINGS: Object.freeze(["east", "north", "west", "south"]),
+  PAGE_COUNT: 10,
+  PAGE_SIDE: 128,
+  PAGE_BYTES: 128 * 128,
+  PICTURE_SIDE: 768,
+  PIXELS_PER_CELL: 12,
+  OBJECT_UNITS_PER_CELL: 64,
+});
 
 class WorldRules {
+  // A world as the editor holds it: the cells' bytes as the engine stores
+  // them, the start, and the listed objects in world units.
+  static copy(world) {
+    return {
+      cells: world.cells.slice(),
+      start: { ...world.start },
+      objects: world.objects.map((o) => ({ ...o })),
+    };
+  }
+
   constructor(engine) {
     this.engine = engine;
     const c = (name, ret, args) => engine.cwrap(name, ret, args);
@@ -60,7 +63,7 @@ class WorldRules {
 
   put(world) {
     this.heap().set(world.cells, this.api.cells(this.host));
-    this.api.setStart(this.host, world.start.x, world.start.y, FACINGS.indexOf(world.start.facing));
+    this.api.setStart(this.host, world.start.x, world.start.y, EditorGrid.FACINGS.indexOf(world.start.facing));
     this.api.setObjectCount(this.host, world.objects.length);
     world.objects.forEach((o, k) => this.api.setObject(this.host, k, o.x, o.y));
   }
@@ -72,9 +75,9 @@ class WorldRules {
       objects.push({ x: this.api.objectX(this.host, k), y: this.api.objectY(this.host, k) });
     }
     return {
-      cells: this.heap().slice(at, at + MAP_CELLS * CELL_BYTES),
+      cells: this.heap().slice(at, at + EditorGrid.MAP_CELLS * EditorGrid.CELL_BYTES),
       start: { x: this.api.startX(this.host), y: this.api.startY(this.host),
-               facing: FACINGS[this.api.startFacing(this.host)] },
+               facing: EditorGrid.FACINGS[this.api.startFacing(this.host)] },
       objects,
     };
   }
@@ -114,9 +117,9 @@ class WorldRules {
     });
     this.fill(bytes);
     const refused = this.api.apply(this.host, changes.length);
-    const after = copyWorld(world);
+    const after = WorldRules.copy(world);
     const at = this.api.cells(this.host);
-    after.cells = this.heap().slice(at, at + MAP_CELLS * CELL_BYTES);
+    after.cells = this.heap().slice(at, at + EditorGrid.MAP_CELLS * EditorGrid.CELL_BYTES);
     return { world: after, refused, problem: refused ? this.api.problem(this.host) : "" };
   }
 
@@ -136,23 +139,24 @@ class WorldRules {
   // block.gfx and NORM.PAL as the engine would read them; a short file is
   // padded with zeros so that what it holds still shows.
   loadPages(blockGfx, palette) {
-    const bytes = new Uint8Array(PAGE_COUNT * PAGE_BYTES + 768);
-    if (blockGfx) bytes.set(blockGfx.subarray(0, PAGE_COUNT * PAGE_BYTES), 0);
-    if (palette) bytes.set(palette.subarray(0, 768), PAGE_COUNT * PAGE_BYTES);
+    const bytes = new Uint8Array(EditorGrid.PAGE_COUNT * EditorGrid.PAGE_BYTES + 768);
+    if (blockGfx) bytes.set(blockGfx.subarray(0, EditorGrid.PAGE_COUNT * EditorGrid.PAGE_BYTES), 0);
+    if (palette) bytes.set(palette.subarray(0, 768), EditorGrid.PAGE_COUNT * EditorGrid.PAGE_BYTES);
     this.fill(bytes);
     this.api.loadPages(this.host);
   }
 
   pagePicture(page) {
-    const at = this.api.pagePictures(this.host) + page * PAGE_BYTES * 4;
-    return new ImageData(new Uint8ClampedArray(this.heap().slice(at, at + PAGE_BYTES * 4).buffer), PAGE_SIDE, PAGE_SIDE);
+    const at = this.api.pagePictures(this.host) + page * EditorGrid.PAGE_BYTES * 4;
+    const side = EditorGrid.PAGE_SIDE;
+    return new ImageData(new Uint8ClampedArray(this.heap().slice(at, at + side * side * 4).buffer), side, side);
   }
 
   // The map as the asset tool's world picture draws it.
   picture(world) {
     this.put(world);
     const at = this.api.draw(this.host);
-    const bytes = this.heap().slice(at, at + PICTURE_SIDE * PICTURE_SIDE * 4);
-    return new ImageData(new Uint8ClampedArray(bytes.buffer), PICTURE_SIDE, PICTURE_SIDE);
+    const bytes = this.heap().slice(at, at + EditorGrid.PICTURE_SIDE * EditorGrid.PICTURE_SIDE * 4);
+    return new ImageData(new Uint8ClampedArray(bytes.buffer), EditorGrid.PICTURE_SIDE, EditorGrid.PICTURE_SIDE);
   }
 }
