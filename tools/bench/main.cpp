@@ -26,23 +26,26 @@ struct Row {
     Measurement m;
 };
 
-void printTable(const char* title, const std::vector<Row>& rows, bool withFaces) {
+void printTable(const char* title, const std::vector<Row>& rows) {
     std::printf("\n%s\n", title);
-    std::printf("%-12s %7s %7s %11s %9s %7s %15s\n", "scene", "frames", "faces", "ns/frame", "ns/pixel", "ratio",
-                "p10-p90");
+    std::printf("%-12s %7s %7s %11s %9s %7s %15s %9s %6s %6s\n", "scene", "frames", "faces", "ns/frame", "ns/pixel",
+                "ratio", "p10-p90", "ideal ns", "slow", "again");
     for (const Row& r : rows) {
-        std::printf("%-12s %7lld %7.1f %11.0f %9.2f %7.3f %7.3f-%-7.3f\n", r.name.c_str(),
-                    static_cast<long long>(r.frames), withFaces || true ? r.faces : 0.0, r.m.nsPerFrame,
-                    r.m.nsPerFrame / kViewPixels, r.m.ratio, r.m.ratioP10, r.m.ratioP90);
+        std::printf("%-12s %7lld %7.1f %11.0f %9.2f %7.3f %7.3f-%-7.3f %9.0f %6d %6d\n", r.name.c_str(),
+                    static_cast<long long>(r.frames), r.faces, r.m.nsPerFrame,
+                    r.m.nsPerFrame / kViewPixels, r.m.ratio, r.m.ratioP10, r.m.ratioP90, r.m.referenceNs,
+                    r.m.discarded, r.m.retries);
     }
 }
 
 void printJsonRows(const char* table, const std::vector<Row>& rows, bool& first) {
     for (const Row& r : rows) {
         std::printf("%s\n  {\"table\":\"%s\",\"scene\":\"%s\",\"frames\":%lld,\"faces\":%.2f,\"nsPerFrame\":%.1f,"
-                    "\"nsPerPixel\":%.4f,\"ratio\":%.4f,\"ratioP10\":%.4f,\"ratioP90\":%.4f}",
+                    "\"nsPerPixel\":%.4f,\"ratio\":%.4f,\"ratioP10\":%.4f,\"ratioP90\":%.4f,"
+                    "\"idealNsPerFrame\":%.1f,\"slowSlices\":%d,\"retries\":%d}",
                     first ? "" : ",", table, r.name.c_str(), static_cast<long long>(r.frames), r.faces,
-                    r.m.nsPerFrame, r.m.nsPerFrame / kViewPixels, r.m.ratio, r.m.ratioP10, r.m.ratioP90);
+                    r.m.nsPerFrame, r.m.nsPerFrame / kViewPixels, r.m.ratio, r.m.ratioP10, r.m.ratioP90,
+                    r.m.referenceNs, r.m.discarded, r.m.retries);
         first = false;
     }
 }
@@ -130,17 +133,20 @@ int main(int argc, char** argv) {
     const double startup = startupMilliseconds(data, 20);
     if (json) {
         bool first = true;
-        std::printf("{\"startupMs\":%.3f,\"rows\":[", startup);
+        std::printf("{\"startupMs\":%.3f,\"idealFrameLineOffset\":%u,\"rows\":[", startup,
+                    ReferenceFrame::codeLineOffset());
         printJsonRows("scenes", main, first);
         printJsonRows("objects", objects, first);
         printJsonRows("faces", faces, first);
         std::printf("\n]}\n");
     } else {
-        printTable("Scenes (ratio = frame time / ideal reference frame, median of alternating 10 ms slices)", main,
-                   true);
-        if (!objects.empty()) printTable("Cost against objects in view", objects, false);
-        if (!faces.empty()) printTable("Cost against wall faces drawn", faces, true);
+        printTable("Scenes (ratio = frame time / ideal reference frame, median of alternating 10 ms slices)", main);
+        if (!objects.empty()) printTable("Cost against objects in view", objects);
+        if (!faces.empty()) printTable("Cost against wall faces drawn", faces);
         std::printf("\nstart-up to the first frame: %.2f ms\n", startup);
+        std::printf("ideal frame: code at %u mod 64; 'ideal ns' is its median time beside each scene, 'slow' the\n"
+                    "slice pairs left out as taken in a slow phase, 'again' the measurements repeated\n",
+                    ReferenceFrame::codeLineOffset());
     }
     return hashesGood ? 0 : 1;
 }
