@@ -90,7 +90,7 @@ CELLVIEW_WIDE_LOOP void measureColumns(const RenderResources& res, const SpriteS
         const int32_t wallTop = -static_cast<int32_t>(ceilingLimit[i]);
         const bool behindWall = scale < static_cast<int32_t>(floorLimit[i]);
         const int32_t aboveWall = wallTop > top - 1 ? wallTop : top - 1;
-        lastRow[i] = static_cast<int16_t>(behindWall & (wallTop < bottom) ? aboveWall : bottom);
+        lastRow[i] = static_cast<int16_t>((behindWall & (wallTop < bottom)) ? aboveWall : bottom);
     }
 }
 

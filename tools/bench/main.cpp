@@ -7,10 +7,11 @@
 
 #include "common/command_line.h"
 
-#include "common/png_io.h"
 #include "host/common/world_loading.h"
 #include "measure.h"
+#include "peers.h"
 #include "scene.h"
+#include "snapshots.h"
 
 namespace {
 
@@ -50,6 +51,22 @@ void printJsonRows(const char* table, const std::vector<Row>& rows, bool& first)
     }
 }
 
+// Our ns per view pixel beside the peers' quoted figures, as a Markdown table.
+void printPeers(const std::vector<Row>& rows) {
+    std::printf("| scene | ours: ns/px | ours: x ideal frame | peer | peer's figure (issue 21, Dec 2026) |\n");
+    std::printf("| --- | ---: | ---: | --- | --- |\n");
+    for (const Row& r : rows) {
+        bool any = false;
+        for (const PeerFigure& p : peerFigures()) {
+            if (p.scene != r.name) continue;
+            std::printf("| %s | %.2f | %.2f | %s | %s |\n", r.name.c_str(), r.m.nsPerFrame / kViewPixels, r.m.ratio,
+                        p.peer.c_str(), p.figure.c_str());
+            any = true;
+        }
+        if (!any) std::printf("| %s | %.2f | %.2f | – | – |\n", r.name.c_str(), r.m.nsPerFrame / kViewPixels, r.m.ratio);
+    }
+}
+
 // The world file named on the command line; 0, or the status to end with
 // after the line that says why it cannot be used.
 int loadWorld(const std::string& file, std::shared_ptr<const cellview::WorldFile>& world) {
@@ -78,6 +95,9 @@ int main(int argc, char** argv) {
     app.add_option("--scene", only, "run only these scenes (repeatable)");
     app.add_option("--pairs", settings.pairs, "timed slice pairs per scene")->check(CLI::Range(3, 10000));
     app.add_flag("!--no-scaling", scaling, "skip the scaling table");
+    bool peers = false;
+    app.add_flag("--peers", peers,
+                 "print only our ns per view pixel per scene beside the other renderers' quoted figures");
     std::string worldFile;
     app.add_option("--world", worldFile,
                    "time standing and turning at the start of the world file FILE instead (no recorded hashes)")
@@ -99,10 +119,7 @@ int main(int argc, char** argv) {
             const SceneDigest digest = digestScene(scene, data);
             if (!snapshots.empty()) {
                 std::string error;
-                std::filesystem::create_directories(snapshots);
-                if (!cellview::writeRgbPngFromIndices(std::filesystem::path(snapshots) / (scene.name + ".png"), 320,
-                                                      200, digest.lastFrame.data(),
-                                                      cellview::widenColourTable(digest.colours.data()), error))
+                if (!writeSnapshot(snapshots, scene.name, digest, error))
                     std::fprintf(stderr, "cellview-bench: %s\n", error.c_str());
             }
             if (record) {
@@ -125,6 +142,10 @@ int main(int argc, char** argv) {
     const std::vector<Row> main = runAll(world ? worldScenes(world) : mainScenes());
     std::vector<Row> objects;
     std::vector<Row> faces;
+    if (peers) {
+        printPeers(main);
+        return hashesGood ? 0 : 1;
+    }
     if (scaling && !world) {
         objects = runAll(objectScalingScenes());
         faces = runAll(faceScalingScenes());
