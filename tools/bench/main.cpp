@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
     const double startup = startupMilliseconds(data, 20);
     if (json) {
         bool first = true;
-        std::printf("{\"startupMs\":%.3f,\"idealFrameLineOffset\":%u,\"rows\":[", startup,
-                    ReferenceFrame::codeLineOffset());
+        std::printf("{\"startupMs\":%.3f,\"idealFrameCode\":\"%s\",\"rows\":[", startup,
+                    ReferenceFrame::codePlacement().c_str());
         printJsonRows("scenes", main, first);
         printJsonRows("objects", objects, first);
         printJsonRows("faces", faces, first);
@@ -165,9 +165,9 @@ int main(int argc, char** argv) {
         if (!objects.empty()) printTable("Cost against objects in view", objects);
         if (!faces.empty()) printTable("Cost against wall faces drawn", faces);
         std::printf("\nstart-up to the first frame: %.2f ms\n", startup);
-        std::printf("ideal frame: code at %u mod 64; 'ideal ns' is its median time beside each scene, 'slow' the\n"
+        std::printf("ideal frame: code at %s; 'ideal ns' is its median time beside each scene, 'slow' the\n"
                     "slice pairs left out as taken in a slow phase, 'again' the measurements repeated\n",
-                    ReferenceFrame::codeLineOffset());
+                    ReferenceFrame::codePlacement().c_str());
     }
     return hashesGood ? 0 : 1;
 }

@@ -13,8 +13,12 @@ uint8_t ReferenceFrame::checksum() const {
     return static_cast<uint8_t>(buffers_.screen[(frame_ * 331u) % 64000u] ^ buffers_.screen[32000]);
 }
 
-unsigned ReferenceFrame::codeLineOffset() {
-    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(&drawIdealFrame) % 64);
+std::string ReferenceFrame::codePlacement() {
+#ifdef __wasm__
+    return "none (WebAssembly)";
+#else
+    return std::to_string(reinterpret_cast<uintptr_t>(&drawIdealFrame) % 64) + " mod 64";
+#endif
 }
 
 }  // namespace cellview::bench

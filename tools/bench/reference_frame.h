@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace cellview::bench {
 
@@ -32,9 +33,10 @@ public:
     void run() { drawIdealFrame(buffers_, frame_++); }
     // Reads the last frame so that no work can be optimised away.
     uint8_t checksum() const;
-    // The offset of the ideal frame's code within a 64-byte line, printed
-    // with the results so that a shift of the yardstick shows.
-    static unsigned codeLineOffset();
+    // Where the ideal frame's code lies, printed with the results so that a
+    // shift of the yardstick shows: "N mod 64", the offset within a cache
+    // line, natively; WebAssembly code has no address to give.
+    static std::string codePlacement();
 
 private:
     ReferenceBuffers buffers_{};
