@@ -30,6 +30,7 @@
   window.__cellviewFrames = [];
   window.__cellviewJournal = [];
   window.__cellviewScreen = () => ({ shown: backend.shownScreen(), colours: backend.colours() });
+  window.__cellviewState = () => backend.state();
   window.__cellviewPause = () => { paused = true; cancelAnimationFrame(animation); };
   window.__cellviewResume = () => { paused = false; schedule(); };
 
@@ -137,6 +138,31 @@
     start();
   }
 
+  // The run stops while the map editor has the page, so keys typed there
+  // never reach the engine.
+  function halt() {
+    cancelAnimationFrame(animation);
+    paused = true;
+    if (document.pointerLockElement) document.exitPointerLock();
+    backend.stop();
+    status.state = "halted";
+    setStatus("Stopped while the map is edited.");
+  }
+
+  // What the map editor uses: the engine's module (it holds the world-file
+  // code too), the data files in use, and runs of its own world.
+  function offerToEditor(engine) {
+    window.cellviewPage = {
+      engine,
+      dataFiles: filesForRun,
+      galleryWorld: () => defaults[GALLERY] || null,
+      play: chooseWorld,
+      halt,
+      resume: start,
+    };
+    window.dispatchEvent(new Event("cellview-page-ready"));
+  }
+
   function wireControls() {
     $("world-generated").addEventListener("click", () => chooseWorld(null));
     $("world-gallery").addEventListener("click", () => {
@@ -173,6 +199,7 @@
       const engine = await createCellviewEngine();
       backend = new CellviewBackend(engine, canvas);
       backend.attachInput(window);
+      wireCellviewInput(backend);
     } catch (e) {
       status.state = "failed";
       showMessage("The engine could not be loaded in this browser.", String(e), false);
@@ -183,6 +210,7 @@
     if (params.get("world") === "gallery" && defaults[GALLERY]) world = { name: GALLERY, bytes: defaults[GALLERY] };
     wireControls();
     start();
+    offerToEditor(backend.engine);
   }
 
   boot();

@@ -1,7 +1,8 @@
 // The page end to end in headless Chromium: the first frame against the
 // headless replay tool, the canvas against the frame, walking, a bad data
-// file, and Escape. Needs CELLVIEW_SITE (the built page), CELLVIEW_REPLAY (the
-// replay tool) and CELLVIEW_BROWSER_OUT (where screenshots go).
+// file, the map editor's world against its saved file, and Escape. Needs
+// CELLVIEW_SITE (the built page), CELLVIEW_REPLAY and CELLVIEW_ASSETS (the
+// replay and asset tools) and CELLVIEW_BROWSER_OUT (where screenshots go).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync, execFileSync } from "node:child_process";
@@ -266,6 +267,214 @@ test("the gallery world runs as the replay runs it, and a bad world file is refu
   await waitForState("running");
 });
 
+// The map editor's cell (x, y) on the screen, for the mouse.
+async function mapPoint(x, y) {
+  const { left, top, zoom } = await page.evaluate(() => {
+    const box = document.getElementById("ed-map").getBoundingClientRect();
+    return { left: box.left, top: box.top, zoom: window.__cellviewEditor.zoom() };
+  });
+  return { x: left + (x + 0.5) * 12 * zoom, y: top + (y + 0.5) * 12 * zoom };
+}
+
+async function clickCell(x, y) {
+  const p = await mapPoint(x, y);
+  await page.mouse.click(p.x, p.y);
+}
+
+async function dragCells(x0, y0, x1, y1) {
+  const a = await mapPoint(x0, y0);
+  const b = await mapPoint(x1, y1);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move((a.x + b.x) / 2, (a.y + b.y) / 2, { steps: 3 });
+  await page.mouse.move(b.x, b.y, { steps: 3 });
+  await page.mouse.up();
+}
+
+async function savedWorld(name) {
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#ed-save")]);
+  const file = path.join(outDir, name);
+  await download.saveAs(file);
+  return file;
+}
+
+const tool = (name) => page.check(`input[name=ed-tool][value=${name}]`);
+
+test("a world painted in the editor plays as the replay plays its saved file, and undo leads back",
+     { timeout: 180000 }, async () => {
+  await page.click("#tab-edit");
+  await page.waitForFunction(() => window.__cellviewStatus.state === "halted");
+  assert.ok(await page.locator("#editor").isVisible());
+  while ((await page.evaluate(() => window.__cellviewEditor.zoom())) > 0.5) await page.click("#ed-zoom-out");
+  await page.evaluate(() => { const box = document.getElementById("ed-map-box"); box.scrollLeft = 0; box.scrollTop = 0; });
+
+  // A room: a block of stone, hollowed out, a rattling door in its east
+  // wall, a pillar with four pages, the start facing the door, an object.
+  await tool("block");
+  await page.check("#ed-rectangle");
+  await dragCells(20, 20, 32, 30);
+  await tool("open");
+  await dragCells(21, 21, 29, 29);
+  await tool("door");
+  await page.selectOption("#ed-door-kind", "3");
+  await page.uncheck("#ed-rectangle");
+  await clickCell(30, 25);
+  await tool("block");
+  await page.uncheck("#ed-all-faces");
+  for (const [face, pageNumber] of [[0, 1], [1, 5], [2, 8], [3, 9]]) {
+    await page.click(`#ed-faces button[data-face="${face}"]`);
+    await page.click(`#ed-pages button[data-page="${pageNumber}"]`);
+  }
+  await clickCell(27, 23);
+  await tool("start");
+  await page.selectOption("#ed-facing", "east");
+  await clickCell(25, 25);
+  await tool("object");
+  await clickCell(27, 27);
+
+  // What the loader refuses, the editor refuses, and says why.
+  await tool("open");
+  await clickCell(0, 10);
+  assert.match(await page.locator("#ed-message").innerText(),
+               /Refused: row 10, column 0 is on the border, which must be solid/);
+  await tool("block");
+  await page.check("#ed-all-faces");
+  await clickCell(25, 25);
+  assert.match(await page.locator("#ed-message").innerText(), /Refused: start: cell \(25, 25\) is solid/);
+  await page.screenshot({ path: path.join(outDir, "cellview-editor.png") });
+  // The rattling door never opens: the room is all the start can reach.
+  const warnings = await page.evaluate(() => document.getElementById("ed-warnings").textContent);
+  assert.match(warnings, /a region of \d+ open cells around \(\d+, \d+\) that the start cannot reach/);
+
+  const room = await savedWorld("room.world");
+  const text = fs.readFileSync(room, "utf8");
+  assert.match(text, /^start 25 25 east$/m);
+  assert.match(text, /^legend . door 3$/m);
+  assert.match(text, /^legend . solid 1 5 8 9$/m);
+  assert.match(text, /^object 1760 1760$/m);
+
+  // Play, walk toward the door, and compare every frame with the replay.
+  await page.click("#ed-play");
+  await waitForState("running");
+  await waitForFrames(1);
+  assert.ok(await page.locator("#screen").isVisible());
+  await page.evaluate(() => window.__cellviewResume());
+  await page.keyboard.down("KeyW");
+  await page.waitForTimeout(1200);
+  await page.keyboard.up("KeyW");
+  await page.waitForTimeout(200);
+  await page.evaluate(() => window.__cellviewPause());
+  await page.screenshot({ path: path.join(outDir, "cellview-editor-play.png") });
+  const journal = await page.evaluate(() => window.__cellviewJournal.slice());
+  const hashes = await page.evaluate((code) => window.__cellviewFrames.map((0, eval)(code)), `(${fnv1a.toString()})`);
+  assert.ok(journal.length > 20 && hashes.length === journal.length, `${journal.length} frames`);
+  assert.ok(journal.some((line) => line.split(" ")[4].split(",").includes("17")), "W never reached the engine");
+  const stateFile = path.join(outDir, "room.state");
+  const replayed = replay("room", journal.join("\n") + "\n", ["--world", room, "--state", stateFile]);
+  assert.equal(replayed.length, journal.length);
+  replayed.forEach((frame, i) => assert.equal(fnv1a(frame), hashes[i], `frame ${i} differs from the replay`));
+  const states = fs.readFileSync(stateFile, "utf8").trim().split("\n").map((l) => JSON.parse(l));
+  assert.deepEqual([states[0].cellX, states[0].cellY], [25, 25]);
+  assert.ok(states[states.length - 1].cellX > 25, "the player did not walk east");
+
+  // Back in the editor, the world is as it was left, also after a reload.
+  await page.click("#tab-edit");
+  await page.reload();
+  await page.waitForFunction(() => window.__cellviewEditor && window.__cellviewEditor.ready);
+  await page.click("#tab-edit");
+  assert.equal(fs.readFileSync(await savedWorld("room-again.world"), "utf8"), text);
+
+  // Playing from a cell of the room starts there; the world keeps its start.
+  await page.click("#ed-play-here");
+  await clickCell(22, 28);
+  await waitForState("running");
+  await waitForFrames(1);
+  const fromHere = await fromPage("window.__cellviewFrames[0]");
+  const moved = path.join(outDir, "room-from-here.world");
+  fs.writeFileSync(moved, text.replace(/^start 25 25 east$/m, "start 22 28 east"));
+  const [expectedHere] = replay("room-from-here", "0 0 0 0\n", ["--world", moved]);
+  assert.ok(expectedHere.equals(fromHere), "the first frame played from (22, 28) differs from the replay's");
+  await page.click("#ed-back");
+  assert.equal(fs.readFileSync(await savedWorld("room-kept.world"), "utf8"), text);
+
+  let steps = 0;
+  while (await page.isEnabled("#ed-undo")) {
+    await page.click("#ed-undo");
+    steps++;
+  }
+  assert.equal(steps, 6);
+  const exported = path.join(outDir, "export.world");
+  const run = spawnSync(process.env.CELLVIEW_ASSETS, ["world", "export", exported], { encoding: "utf8" });
+  assert.equal(run.status, 0, run.stderr);
+  assert.equal(fs.readFileSync(await savedWorld("undone.world"), "utf8"), fs.readFileSync(exported, "utf8"));
+  await page.click("#tab-play");
+  await waitForState("running");
+});
+
+test("the editor fits beside the map at 1280 x 800 and stacks on a phone", { timeout: 60000 }, async () => {
+  await page.click("#tab-edit");
+  const layout = () => page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    return { map: box("ed-map-box").toJSON(), panel: box("ed-panel").toJSON(), bar: box("ed-bar").toJSON(),
+             pageWidth: document.documentElement.scrollWidth };
+  });
+  try {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    const wide = await layout();
+    assert.ok(wide.panel.left >= wide.map.right, "the tools are not beside the map");
+    assert.ok(wide.map.bottom <= 800 && wide.map.height >= 500, `the map box runs from ${wide.map.top} to ${wide.map.bottom}`);
+    assert.ok(wide.bar.height < 50, "the tool bar wraps");
+    assert.ok(wide.pageWidth <= 1280);
+    await page.setViewportSize({ width: 390, height: 844 });
+    const narrow = await layout();
+    assert.ok(narrow.panel.top >= narrow.map.bottom, "the tools are not under the map");
+    assert.ok(narrow.pageWidth <= 390, `the page is ${narrow.pageWidth} pixels wide`);
+    assert.ok(narrow.map.width >= 340 && narrow.map.right <= 390);
+
+    // On a phone two fingers move the map; the door the first one painted
+    // is taken back.
+    await page.check("input[name=ed-tool][value=door]");
+    await page.uncheck("#ed-rectangle");
+    while ((await page.evaluate(() => window.__cellviewEditor.zoom())) < 2) await page.click("#ed-zoom-in");
+    const moved = await page.evaluate(async () => {
+      const canvas = document.getElementById("ed-map");
+      const box = document.getElementById("ed-map-box");
+      const undoBefore = document.getElementById("ed-undo").title;
+      box.scrollLeft = 200;
+      box.scrollTop = 200;
+      const shown = canvas.getBoundingClientRect();
+      const at = (x, y) => ({ clientX: shown.left + x, clientY: shown.top + y });
+      const touch = (type, id, x, y) => canvas.dispatchEvent(new PointerEvent(type, {
+        pointerType: "touch", pointerId: id, isPrimary: id === 11, bubbles: true, cancelable: true, ...at(x, y) }));
+      const frame = () => new Promise((done) => requestAnimationFrame(() => done()));
+      const cellInfo = (x, y) => {
+        canvas.dispatchEvent(new PointerEvent("pointermove", { pointerType: "mouse", bubbles: true, ...at(x, y) }));
+        return document.getElementById("ed-cell-info").textContent;
+      };
+      const before = cellInfo(260, 260);
+      touch("pointerdown", 11, 260, 260);
+      const painted = cellInfo(260, 260);
+      touch("pointerdown", 12, 300, 300);
+      touch("pointermove", 11, 240, 230);
+      touch("pointermove", 12, 280, 270);
+      touch("pointerup", 11, 240, 230);
+      touch("pointerup", 12, 280, 270);
+      await frame();
+      // The map moved 20 and 30 pixels under the fingers: the same cell.
+      const after = cellInfo(240, 230);
+      return { left: box.scrollLeft, top: box.scrollTop, undoBefore, undoAfter: document.getElementById("ed-undo").title,
+               before, painted, after };
+    });
+    assert.match(moved.painted, /door of kind 3/, "the first finger did not paint");
+    assert.deepEqual([moved.left, moved.top], [220, 230], "two fingers did not move the map with them");
+    assert.equal(moved.after, moved.before, "the door was not taken back");
+    assert.equal(moved.undoAfter, moved.undoBefore, "the taken-back stroke became a step");
+  } finally {
+    await page.setViewportSize({ width: 1100, height: 1000 });
+    await page.click("#tab-play");
+  }
+});
+
 test("Escape ends the run and the page offers to start again", { timeout: 60000 }, async () => {
   await page.evaluate(() => window.__cellviewResume());
   await waitForFrames(2);
@@ -279,4 +488,236 @@ test("Escape ends the run and the page offers to start again", { timeout: 60000 
   await waitForFrames(1);
   assert.equal((await status()).runs, before.runs + 1);
   assert.deepEqual(pageErrors, []);
+});
+
+// Every frame a page showed against the replay of its own recording, and the
+// replay's state lines; returns the states.
+async function replayMatches(p, name) {
+  const journal = await p.evaluate(() => window.__cellviewJournal.slice());
+  const hashes = await p.evaluate((code) => {
+    const hash = (0, eval)(code);
+    return window.__cellviewFrames.map(hash);
+  }, `(${fnv1a.toString()})`);
+  assert.ok(journal.length > 20 && journal.length <= hashes.length, `${journal.length} lines, ${hashes.length} frames`);
+  const stateFile = path.join(outDir, `${name}.state`);
+  const replayed = replay(name, journal.join("\n") + "\n", ["--state", stateFile]);
+  assert.equal(replayed.length, journal.length);
+  replayed.forEach((frame, i) => assert.equal(fnv1a(frame), hashes[i], `${name}: frame ${i} differs from the replay`));
+  return { journal, states: fs.readFileSync(stateFile, "utf8").trim().split("\n").map((l) => JSON.parse(l)) };
+}
+
+const keysOf = (line) => line.split(" ")[4].split(",").map(Number);
+
+// A standard-layout pad the test moves through window.__pad.
+function scriptedGamepad() {
+  const pad = { index: 0, id: "scripted pad", connected: true, mapping: "standard", timestamp: 0,
+                axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+  window.__pad = pad;
+  navigator.getGamepads = () => [pad];
+}
+
+test("a gamepad walks, points, clicks, turns and ends the run as its replay does", { timeout: 120000 }, async () => {
+  const p = await context.newPage();
+  await p.addInitScript(scriptedGamepad);
+  await p.goto(`${server.url}/?record`);
+  await p.waitForFunction(() => window.__cellviewStatus.state === "running" && window.__cellviewStatus.frames > 2);
+  // Sets the pad, then holds it for `ms` and at least two frames: the page
+  // reads the pad once a frame, so a slow machine stretches a press but
+  // never loses one.
+  const set = async (f, ms) => {
+    const frames = await p.evaluate((g) => { (0, eval)(g)(); return window.__cellviewStatus.frames; }, `(${f})`);
+    await p.waitForTimeout(ms);
+    await p.waitForFunction((k) => window.__cellviewStatus.frames >= k + 2, frames);
+  };
+  await set(() => { window.__pad.axes[1] = -1; }, 700);  // left stick forward
+  await set(() => { window.__pad.axes[1] = 0; window.__pad.axes[2] = 1; window.__pad.axes[3] = 0.6; }, 300);
+  await set(() => { window.__pad.axes[2] = 0; window.__pad.axes[3] = 0; window.__pad.buttons[0].pressed = true; }, 50);
+  await set(() => { window.__pad.buttons[0].pressed = false; window.__pad.buttons[4].pressed = true; }, 300);
+  await set(() => { window.__pad.buttons[4].pressed = false; window.__pad.buttons[3].pressed = true; }, 50);
+  await set(() => { window.__pad.buttons[3].pressed = false; window.__pad.buttons[9].pressed = true; }, 50);  // a bump
+  await set(() => { window.__pad.buttons[9].pressed = false; }, 100);
+  assert.equal(await p.evaluate(() => window.__cellviewStatus.state), "running", "a bump on Start ended the run");
+  await p.evaluate(() => { window.__pad.buttons[9].pressed = true; });
+  await p.waitForFunction(() => window.__cellviewStatus.state === "ended", null, { timeout: 10000 });
+
+  const { journal, states } = await replayMatches(p, "gamepad");
+  assert.ok(journal.some((l) => keysOf(l).includes(17)), "the stick did not walk");
+  assert.ok(journal.some((l) => Number(l.split(" ")[1]) > 0 && Number(l.split(" ")[2]) > 0), "no pointer motion");
+  assert.ok(journal.some((l) => l.split(" ")[3] === "1"), "no click");
+  assert.ok(journal.some((l) => keysOf(l).includes(16)), "no turn");
+  assert.ok(journal.some((l) => keysOf(l).includes(49)), "relief never off");
+  assert.equal(journal.filter((l) => keysOf(l).includes(1)).length, 1, "Escape before the long press, or never");
+  assert.equal(states[states.length - 1].reliefEnabled, false);
+  await p.close();
+});
+
+test("the page's settings stay in the browser, and its dead zone holds a stick back", { timeout: 120000 }, async () => {
+  const p = await context.newPage();
+  await p.addInitScript(scriptedGamepad);
+  const running = () => p.waitForFunction(() => window.__cellviewStatus.state === "running" &&
+                                                 window.__cellviewStatus.frames > 2);
+  const fields = () => p.evaluate(() => ["dead-zone", "pointer-speed", "touch-layout"].map((id) =>
+    document.getElementById(id).value));
+  try {
+    await p.goto(`${server.url}/?record`);
+    await running();
+    await p.locator("#dead-zone").fill("0.6");
+    await p.locator("#pointer-speed").fill("2");
+    await p.selectOption("#touch-layout", "right");
+    await p.reload();
+    await running();
+    assert.deepEqual(await fields(), ["0.6", "2", "right"]);
+
+    // Half way is inside a dead zone of 0.6: no walking; further out, walking.
+    const keysSince = (from) => p.evaluate((k) => window.__cellviewJournal.slice(k).map((l) => l.split(" ")[4]), from);
+    const from = await p.evaluate(() => window.__cellviewJournal.length);
+    await p.evaluate(() => { window.__pad.axes[1] = -0.5; });
+    await p.waitForFunction((k) => window.__cellviewJournal.length > k + 20, from);
+    assert.ok((await keysSince(from)).every((keys) => !keys.split(",").includes("17")), "walked inside the dead zone");
+    await p.evaluate(() => { window.__pad.axes[1] = -0.8; });
+    await p.waitForFunction(() => window.__cellviewJournal.some((l) => l.split(" ")[4].split(",").includes("17")));
+
+    // A damaged entry leaves the defaults.
+    await p.evaluate(() => window.localStorage.setItem("cellview.settings", "{not json"));
+    await p.reload();
+    await running();
+    assert.deepEqual(await fields(), ["0.25", "1", "left"]);
+  } finally {
+    await p.evaluate(() => window.localStorage.removeItem("cellview.settings"));
+    await p.close();
+  }
+});
+
+// Lets the page run frames until the engine's state passes `test` (the
+// source of a function of the state), and stops them on that very frame, so
+// a control is let go at the place the test wants whatever the machine's pace.
+function runUntil(p, test) {
+  return p.evaluate((code) => new Promise((resolve, reject) => {
+    const passes = (0, eval)(code);
+    const started = performance.now();
+    const check = () => {
+      if (passes(window.__cellviewState())) {
+        window.__cellviewPause();
+        resolve();
+      } else if (performance.now() - started > 30000) {
+        window.__cellviewPause();
+        reject(new Error(`the state never passed ${code}`));
+      } else {
+        requestAnimationFrame(check);
+      }
+    };
+    window.__cellviewResume();
+    requestAnimationFrame(check);
+  }), test);
+}
+
+// The page on a touch screen, in a browser of its own: real touches through
+// the browser's input (the controls and the picture), never calls into the
+// page's handlers.
+test("on a touch screen the controls walk through the door and a tap carries an object", { timeout: 240000 }, async () => {
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
+                                          args: ["--headless", "--disable-gpu", "--no-first-run"] });
+  try {
+    const touchContext = await browser.newContext({ hasTouch: true, viewport: { width: 390, height: 844 } });
+    const p = await touchContext.newPage();
+    const errors = [];
+    p.on("pageerror", (error) => errors.push(error.message));
+    await p.goto(`${server.url}/?record`);
+    await p.waitForFunction(() => window.__cellviewStatus.state === "running" && window.__cellviewStatus.frames > 2);
+    assert.ok(await p.locator("#touch-stick").isVisible(), "no stick on a touch screen");
+    assert.ok(!(await page.locator("#touch-stick").isVisible()), "a stick without a touch screen");
+
+    // On a phone, upright and on its side, the whole picture and every
+    // control are on the screen, and no control covers the view window.
+    const placed = () => p.evaluate(() => {
+      const canvas = document.getElementById("screen").getBoundingClientRect();
+      const view = { left: canvas.left, top: canvas.top, right: canvas.left + (canvas.width * 224) / 320,
+                     bottom: canvas.top + (canvas.height * 168) / 200 };
+      return [...document.querySelectorAll("#touch-stick, .touch-button")].map((e) => {
+        const b = e.getBoundingClientRect();
+        const clear = b.right <= view.left || b.left >= view.right || b.bottom <= view.top || b.top >= view.bottom;
+        const onScreen = b.left >= 0 && b.top >= 0 && b.right <= window.innerWidth && b.bottom <= window.innerHeight;
+        return { control: e.id || e.dataset.button, clear, onScreen };
+      }).filter((c) => !c.clear || !c.onScreen);
+    });
+    for (const [width, height, name] of [[390, 844, "phone"], [844, 390, "phone-landscape"]]) {
+      await p.setViewportSize({ width, height });
+      await p.waitForTimeout(100);
+      assert.deepEqual(await placed(), [], `${name}: controls over the view or off the screen`);
+      const picture = await p.locator("#screen").boundingBox();
+      assert.ok(picture.y >= 0 && picture.y + picture.height <= height && picture.x + picture.width <= width,
+                `${name}: the picture does not fit the screen`);
+      await p.screenshot({ path: path.join(outDir, `cellview-${name}.png`) });
+    }
+    await p.setViewportSize({ width: 390, height: 844 });
+
+    const cdp = await touchContext.newCDPSession(p);
+    const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+    const state = () => p.evaluate(() => window.__cellviewState());
+    // Holds a control (the stick pushed `dx`, `dy` from its middle, or a
+    // button) until the engine's state passes the test.
+    async function hold(selector, dx, dy, test) {
+      const b = await p.locator(selector).boundingBox();
+      await p.evaluate(() => window.__cellviewPause());
+      await touch("touchStart", [{ x: b.x + b.width / 2 + dx, y: b.y + b.height / 2 + dy }]);
+      await runUntil(p, test);
+      await touch("touchEnd", []);
+      await p.evaluate(() => window.__cellviewResume());
+    }
+    const stick = (dx, dy) => (test) => hold("#touch-stick", dx, dy, test);
+    const [forward, stepLeft, stepRight] = [stick(0, -50), stick(-50, 0), stick(50, 0)];
+    const turnRight = (test) => hold('[data-button="rightShoulder"]', 0, 0, test);
+    const screen = async (x, y) => {
+      const b = await p.locator("#screen").boundingBox();
+      return { x: b.x + ((x + 0.5) * b.width) / 320, y: b.y + ((y + 0.5) * b.height) / 200 };
+    };
+    // A tap on the engine's screen pixel (x, y), then frames until `test`.
+    async function tap(x, y, test) {
+      const at = await screen(x, y);
+      await p.touchscreen.tap(at.x, at.y);
+      await runUntil(p, test);
+      await p.evaluate(() => window.__cellviewResume());
+    }
+    const X = "(s.cellX * 4096 + s.posX)";
+    const Y = "(s.cellY * 4096 + s.posY)";
+
+    // The door of the start room is in cell (4, 4), opening along y.
+    await stepRight(`(s) => ${Y} >= 3.2 * 4096`);
+    await forward(`(s) => ${X} >= 4.5 * 4096`);
+    await turnRight(`(s) => s.viewAngle > 3 && s.viewAngle < 4.75`);
+    await tap(112, 84, `(s) => s.doors.some((d) => d[0] === 4 && d[1] === 4 && d[3] === 63)`);
+    await forward(`(s) => ${Y} >= 5.5 * 4096`);
+    // Around the wall behind the door to the chest (object 22), and about.
+    await stepLeft(`(s) => ${X} >= 5.5 * 4096`);
+    await forward(`(s) => ${Y} >= 7.5 * 4096`);
+    await stepRight(`(s) => ${X} <= 3.5 * 4096`);
+    await turnRight(`(s) => s.viewAngle < 1.61`);
+    const chest = (await state()).objects[22];
+    assert.deepEqual(chest, [224, 416, 1], "the chest is not where it stands");
+    await tap(112, 158, `(s) => s.objects[22][2] === -1`);  // taken: in the hand
+    await tap(112, 140, `(s) => s.objects[22][2] === 1`);   // put down nearer
+    const [x, y] = (await state()).objects[22];
+    assert.ok(x !== chest[0] || y !== chest[1], "the chest was put down where it stood");
+
+    // Two fingers dragged to the left turn the view to the left, as the
+    // right button does.
+    const angle = (await state()).viewAngle;
+    const fingers = async (dx) => [await screen(90 + dx, 80), await screen(130 + dx, 80)];
+    await touch("touchStart", await fingers(0));
+    for (let k = 1; k <= 10; k++) {
+      await touch("touchMove", await fingers(-3 * k));
+      await p.waitForTimeout(30);
+    }
+    await runUntil(p, `(s) => s.viewAngle > ${angle} + 0.1`);
+    await touch("touchEnd", []);
+
+    assert.equal(await p.evaluate(() => window.scrollY), 0, "the page scrolled");
+    assert.equal(await p.evaluate(() => window.visualViewport.scale), 1, "the page zoomed");
+    assert.deepEqual(errors, []);
+    const { journal, states } = await replayMatches(p, "touch");
+    assert.deepEqual(states[states.length - 1].objects[22], [x, y, 1]);
+    assert.ok(journal.some((l) => l.split(" ")[3] === "2"), "the two fingers never held the right button");
+  } finally {
+    await browser.close();
+  }
 });

@@ -32,15 +32,6 @@ void ignoreWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-RgbPalette widenColourTable(const uint8_t* sixBitRgb) {
-    RgbPalette rgb{};
-    for (size_t i = 0; i < rgb.size(); ++i) {
-        const auto c = static_cast<uint8_t>(sixBitRgb[i] > 63 ? 63 : sixBitRgb[i]);
-        rgb[i] = widenComponent(c);
-    }
-    return rgb;
-}
-
 bool writeIndexedPng(const std::filesystem::path& path, int width, int height, const uint8_t* indices,
                      const RgbPalette& palette, std::string& error) {
     return PngEncoder().write(path, width, height, PngColour::Indexed, indices, 1, palette.data(), error);

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include <SDL.h>
+
 #include "common/output_files.h"
 #include "driver/engine.h"
 #include "driver/state_report.h"
@@ -25,6 +27,7 @@
 #include "platform/host_xms_driver.h"
 #include "platform/ipx_probe.h"
 #include "screenshot.h"
+#include "settings_keeper.h"
 #include "viewer_options.h"
 
 namespace {
@@ -103,6 +106,9 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
         clock = recordingClock.get();
     }
     host->input().recordInto(outputs.recorder.get());
+    host->input().sampler().setBindings(o.keys);
+    host->input().sampler().setPadSettings(o.pad);
+    SettingsKeeper settings(o.settingsPath, o.settingsText);
     ScreenshotNamer namer(".");
     host->input().onScreenshot(
         [&namer](const VideoMemory& screen, const ColourTable& colours) { saveScreenshot(namer, screen, colours); });
@@ -114,6 +120,7 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
     engineOptions.world = world.world;
     auto engine = std::make_unique<Engine>(
         EngineBackends{xms, *clock, host->mouse(), host->display(), console, ipx, host->input()}, engineOptions);
+    host->input().watch(engine.get());
     bool filesOpened = true;
     if (engine->start()) {
         filesOpened = outputs.files.open(error);
@@ -121,11 +128,14 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
         for (int64_t frame = 0; filesOpened; ++frame) {
             const bool running = engine->runFrame();
             if (outputs.files.writesState()) outputs.files.writeStateLine(stateLine(engine->state(), frame));
+            if (host->display().shown()) settings.frameShown(host->display().place(), SDL_GetTicks());
             if (!running) break;
         }
     }
+    settings.finish();
     const int status = filesOpened ? engine->exitStatus() : kUsageError;
     // The engine goes first: its clock and input report to the recorder.
+    host->input().watch(nullptr);
     engine.reset();
     host->input().recordInto(nullptr);
     if (!outputs.close()) std::fprintf(stderr, "cellview: writing the output failed\n");
