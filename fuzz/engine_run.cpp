@@ -8,6 +8,7 @@
 
 #include "art/default_data.h"
 #include "common/fnv_hash.h"
+#include "driver/snapshot.h"
 #include "host/headless/headless_backend.h"
 
 namespace cellview::fuzz {
@@ -33,6 +34,7 @@ public:
 struct RunOutcome {
     uint64_t screens = 0;
     int exitStatus = 0;
+    bool restored = false;
     bool operator==(const RunOutcome&) const = default;
 };
 
@@ -43,7 +45,10 @@ void stageObjects(ObjectTable& objects) {
     objects[1] = WorldObject{250, 40, 0, ObjectState::OnPanel};
 }
 
-RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames, bool prepared) {
+// The engine's frames after start-up, with a snapshot restored first when
+// one is given; `snapshotOut` takes the engine's snapshot at the end.
+RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames, bool prepared,
+                   std::span<const uint8_t> snapshot, std::vector<uint8_t>* snapshotOut = nullptr) {
     HostXmsDriver xms;
     EmulatedMouseDriver mouse;
     ScriptedInput input(script, &mouse);
@@ -54,12 +59,15 @@ RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& scri
     options.dataFolder = folder;
     options.preparedTextures = prepared;
     Engine engine(EngineBackends{xms, input, mouse, display, console, ipx, input}, options);
+    bool restored = false;
     if (engine.start()) {
         stageObjects(engine.state().objects);
+        if (!snapshot.empty()) restored = engine.restoreSnapshot(snapshot) == SnapshotStatus::Restored;
         for (int frame = 0; frame < maxFrames && engine.runFrame(); ++frame) {
         }
+        if (snapshotOut) *snapshotOut = engine.saveSnapshot();
     }
-    return RunOutcome{display.hash, engine.exitStatus()};
+    return RunOutcome{display.hash, engine.exitStatus(), restored};
 }
 
 ReplayScript parseTour() {
@@ -115,14 +123,22 @@ const ReplayScript& tourScript() {
     return tour;
 }
 
-void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames) {
-    const RunOutcome prepared = runOnce(folder, script, maxFrames, true);
-    const RunOutcome direct = runOnce(folder, script, maxFrames, false);
+bool runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames,
+                 std::span<const uint8_t> snapshot) {
+    const RunOutcome prepared = runOnce(folder, script, maxFrames, true, snapshot);
+    const RunOutcome direct = runOnce(folder, script, maxFrames, false, snapshot);
     if (!(prepared == direct)) {
         std::fprintf(stderr, "cellview fuzz: prepared and direct drawing differ (status %d/%d)\n",
                      prepared.exitStatus, direct.exitStatus);
         std::abort();
     }
+    return prepared.restored;
+}
+
+std::vector<uint8_t> snapshotAfter(const std::filesystem::path& folder, const ReplayScript& script, int frames) {
+    std::vector<uint8_t> snapshot;
+    runOnce(folder, script, frames, true, {}, &snapshot);
+    return snapshot;
 }
 
 }  // namespace cellview::fuzz

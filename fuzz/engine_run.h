@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
+#include <vector>
 
 #include "host/common/replay_script.h"
 
@@ -35,6 +37,13 @@ const ReplayScript& tourScript();
 // `script`, once from prepared pages and once straight from the tables;
 // aborts when the two runs show different screens or colours, which they
 // never may. A start-up that stops (a short data file) is a normal outcome.
-void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames);
+// With a snapshot, both engines restore it right after start-up; aborts too
+// when the two restores do not end alike. Returns whether it was restored.
+bool runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames,
+                 std::span<const uint8_t> snapshot = {});
+
+// The snapshot of an engine on `folder` after the first `frames` frames of
+// `script`.
+std::vector<uint8_t> snapshotAfter(const std::filesystem::path& folder, const ReplayScript& script, int frames);
 
 }  // namespace cellview::fuzz

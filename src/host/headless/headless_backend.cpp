@@ -1,6 +1,8 @@
 // The scripted headless backend.
 #include "host/headless/headless_backend.h"
 
+#include <algorithm>
+
 namespace cellview {
 
 ScriptedInput::ScriptedInput(ReplayScript script, EmulatedMouseDriver* mouse)
@@ -29,6 +31,21 @@ void ScriptedInput::sampleFrameInput(KeyboardLayer& keyboard) {
     if (mouse_) {
         mouse_->addMotion(current_.dx, current_.dy);
         mouse_->setButtons(current_.buttons);
+    }
+}
+
+void ScriptedInput::seekToFrame(uint64_t frame) {
+    line_ = 0;
+    repeat_ = 0;
+    sampled_ = std::min(frame, total_);
+    for (uint64_t left = sampled_; left > 0;) {
+        const uint64_t count = script_.lines[line_].count;
+        if (left < count) {
+            repeat_ = left;
+            break;
+        }
+        left -= count;
+        ++line_;
     }
 }
 

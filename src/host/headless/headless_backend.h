@@ -26,6 +26,10 @@ public:
 
     // Frames handed out so far, and whether the script has more.
     uint64_t framesSampled() const { return sampled_; }
+    // The next frame handed out is frame `frame` (counting from 0): for an
+    // engine restored from a snapshot taken after that many frames. Past the
+    // end it stands at the end.
+    void seekToFrame(uint64_t frame);
     bool finished() const { return sampled_ >= total_; }
 
 private:
