@@ -2,6 +2,7 @@
 // script, writing the presented frames and the state after every frame.
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include <CLI/CLI.hpp>
 
@@ -11,10 +12,13 @@
 #include "driver/state_report.h"
 #include "host/headless/headless_backend.h"
 #include "host/common/session_header.h"
+#include "session_export.h"
 
 namespace {
 
 using cellview::kUsageError;
+// A file that could not be written, in the usual numbering of such statuses.
+constexpr int kOutputFailed = 74;
 
 struct Options {
     std::string script = "-";
@@ -24,6 +28,9 @@ struct Options {
     std::string state;
     uint32_t xmsKiB = cellview::HostXmsDriver::kDefaultFreeKiB;
     bool noMouse = false;
+    cellview::ExportSettings exports;
+    std::string from;
+    std::string to;
 };
 
 // The whole script; false when it cannot be read (a folder, a read error).
@@ -64,7 +71,8 @@ bool openOutputs(const Options& o, cellview::FrameAndStateFiles& files, std::str
 }
 
 // The run itself, once the command line and the script are known good.
-int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files) {
+int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files,
+        cellview::SessionExport& exports) {
     cellview::HeadlessRig::Settings settings;
     settings.xmsKiB = o.xmsKiB;
     settings.mouse = !o.noMouse;
@@ -85,8 +93,11 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
                 pngFailed = true;
             }
         }
+        exports.frame(static_cast<uint64_t>(presented), screen, colours);
         ++presented;
     });
+    // With only exports asked for, the frames after the last one exported change nothing.
+    const bool exportsOnly = o.frames.empty() && o.png.empty() && o.state.empty();
 
     cellview::Engine& engine = *rig.engine;
     if (engine.start()) {
@@ -101,9 +112,15 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
             running = engine.runFrame();
             if (files.writesState()) files.writeStateLine(cellview::stateLine(engine.state(), frame));
             ++frame;
+            if (exportsOnly && static_cast<uint64_t>(frame) >= exports.endFrame()) break;
         }
     }
     if (!files.close() || pngFailed) std::fprintf(stderr, "cellview-replay: writing the output failed\n");
+    std::string errors;
+    if (!exports.finish(errors)) {
+        std::fprintf(stderr, "cellview-replay: %s", errors.c_str());
+        return kOutputFailed;
+    }
     return engine.exitStatus();
 }
 
@@ -120,6 +137,12 @@ int main(int argc, char** argv) {
     app.add_option("--xms-kib", o.xmsKiB, "largest free extended-memory block in KiB; 0: no driver")
         ->check(CLI::Range(0u, 4194304u));
     app.add_flag("--no-mouse", o.noMouse, "run without a mouse driver");
+    app.add_option("--gif", o.exports.gif, "write the run as an animated GIF");
+    app.add_option("--video", o.exports.video, "write the run as a video (.mp4, .mkv or .webm)");
+    app.add_option("--from", o.from, "export from this frame, or time (12.5s, 1:30)");
+    app.add_option("--to", o.to, "export up to this frame, or time, not included");
+    app.add_option("--scale", o.exports.scale, "repeat every pixel N times across and down in the exports")
+        ->check(CLI::Range(1, 8));
     if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-replay")) return *status;
 
     const char* scriptName = o.script == "-" ? "<stdin>" : o.script.c_str();
@@ -138,11 +161,27 @@ int main(int argc, char** argv) {
     for (const std::string& warning : cellview::dataFileWarnings(cellview::recordedDataDigests(text), o.data))
         std::fprintf(stderr, "cellview-replay: warning: %s\n", warning.c_str());
 
+    for (const auto& [name, given, position] :
+         {std::tuple{"--from", &o.from, &o.exports.from}, std::tuple{"--to", &o.to, &o.exports.to}}) {
+        if (given->empty()) continue;
+        *position = cellview::parseRecordingPosition(*given);
+        if (!*position) {
+            std::fprintf(stderr, "cellview-replay: %s must be a frame or a time such as 12.5s or 1:30: %s\n", name,
+                         given->c_str());
+            return kUsageError;
+        }
+    }
+    o.exports.progress = o.exports.any() && cellview::ProgressLine::wanted(stderr);
+    const cellview::RecordingTimeline timeline(script);
+    cellview::SessionExport exports(o.exports, timeline);
+
     cellview::FrameAndStateFiles files(o.frames, o.state);
-    if (const std::string problem = outputProblem(o, files); !problem.empty()) {
+    std::string problem = outputProblem(o, files);
+    if (problem.empty() && o.exports.any()) problem = exports.problem();
+    if (!problem.empty()) {
         std::fprintf(stderr, "cellview-replay: %s\n", problem.c_str());
         return kUsageError;
     }
 
-    return run(o, std::move(script), files);
+    return run(o, std::move(script), files, exports);
 }
