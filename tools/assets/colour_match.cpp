@@ -4,13 +4,15 @@
 #include <cstdlib>
 #include <limits>
 
+#include "common/colour_components.h"
+
 namespace cellview {
 
 uint8_t narrowComponent(uint8_t eightBit) {
     int best = 0;
     int bestDistance = std::numeric_limits<int>::max();
     for (int c = 0; c < 64; ++c) {
-        const int distance = std::abs(((c << 2) | (c >> 4)) - eightBit);
+        const int distance = std::abs(widenComponent(static_cast<uint8_t>(c)) - eightBit);
         if (distance < bestDistance) {
             best = c;
             bestDistance = distance;

@@ -9,7 +9,7 @@
 
 namespace cellview {
 
-// The 6-bit value whose widened form (c << 2) | (c >> 4) lies nearest to an
+// The 6-bit value whose widened form (widenComponent) lies nearest to an
 // 8-bit component, the smaller one on a tie; every widened value comes back
 // as the value it was widened from.
 uint8_t narrowComponent(uint8_t eightBit);

@@ -9,6 +9,8 @@
 
 #include <png.h>
 
+#include "common/colour_components.h"
+
 namespace cellview {
 
 namespace {
@@ -85,7 +87,7 @@ RgbPalette widenColourTable(const uint8_t* sixBitRgb) {
     RgbPalette rgb{};
     for (size_t i = 0; i < rgb.size(); ++i) {
         const auto c = static_cast<uint8_t>(sixBitRgb[i] > 63 ? 63 : sixBitRgb[i]);
-        rgb[i] = static_cast<uint8_t>((c << 2) | (c >> 4));
+        rgb[i] = widenComponent(c);
     }
     return rgb;
 }

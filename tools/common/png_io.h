@@ -14,8 +14,9 @@ namespace cellview {
 // 8-bit RGB components for 256 colours.
 using RgbPalette = std::array<uint8_t, 256 * 3>;
 
-// The 6-bit colour table widened to 8 bits as (c << 2) | (c >> 4), so 63
-// becomes 255 and 0 stays 0.
+// The 6-bit colour table widened to 8 bits (widenComponent), so 63 becomes
+// 255 and 0 stays 0; a component above 63, as a raw palette file may hold,
+// counts as 63.
 RgbPalette widenColourTable(const uint8_t* sixBitRgb);
 
 // width x height palette indices, row-major, written as an indexed PNG that

@@ -31,9 +31,9 @@ EMSCRIPTEN_KEEPALIVE const char* cellview_frame_line(WebHost* host) { return hos
 EMSCRIPTEN_KEEPALIVE int cellview_key(WebHost* host, const char* code, int pressed) {
     return host->session.input().keyEvent(code, pressed != 0) ? 1 : 0;
 }
-EMSCRIPTEN_KEEPALIVE void cellview_release_keys(WebHost* host) { host->session.input().releaseAllKeys(); }
-EMSCRIPTEN_KEEPALIVE void cellview_mouse_motion(WebHost* host, double movedX, double movedY, double shownWidth,
-                                                double shownHeight) {
+EMSCRIPTEN_KEEPALIVE void cellview_focus_lost(WebHost* host) { host->session.input().focusLost(); }
+// In 1/64 CSS pixel.
+EMSCRIPTEN_KEEPALIVE void cellview_mouse_motion(WebHost* host, int movedX, int movedY, int shownWidth, int shownHeight) {
     host->session.input().mouseMotion(movedX, movedY, shownWidth, shownHeight);
 }
 EMSCRIPTEN_KEEPALIVE void cellview_mouse_buttons(WebHost* host, int buttons) {

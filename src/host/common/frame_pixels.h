@@ -5,13 +5,10 @@
 #include <cstdint>
 #include <span>
 
+#include "common/colour_components.h"
 #include "platform/video.h"
 
 namespace cellview {
-
-// A 6-bit colour component as 8 bits, the top bits repeated into the bottom
-// ones so that 0 stays black and 63 becomes full 255.
-constexpr uint8_t widenComponent(uint8_t c) { return static_cast<uint8_t>((c << 2) | (c >> 4)); }
 
 using ArgbColours = std::array<uint32_t, 256>;
 

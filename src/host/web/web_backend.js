@@ -21,7 +21,7 @@ class CellviewBackend {
       consoleText: c("cellview_console_text", "string", ["number"]),
       frameLine: c("cellview_frame_line", "string", ["number"]),
       key: c("cellview_key", "number", ["number", "string", "number"]),
-      releaseKeys: c("cellview_release_keys", null, ["number"]),
+      focusLost: c("cellview_focus_lost", null, ["number"]),
       mouseMotion: c("cellview_mouse_motion", null, ["number", "number", "number", "number", "number"]),
       mouseButtons: c("cellview_mouse_buttons", null, ["number", "number"]),
       screenRgba: c("cellview_screen_rgba", "number", ["number"]),
@@ -109,7 +109,7 @@ class CellviewBackend {
     windowObject.addEventListener("keydown", onKey(true));
     windowObject.addEventListener("keyup", onKey(false));
     // Keys let go while the page has no focus never report their release.
-    const releaseAll = () => { if (this.running) this.api.releaseKeys(this.host); };
+    const releaseAll = () => { if (this.running) this.api.focusLost(this.host); };
     windowObject.addEventListener("blur", releaseAll);
     doc.addEventListener("visibilitychange", releaseAll);
 
@@ -124,7 +124,10 @@ class CellviewBackend {
     doc.addEventListener("mousemove", (event) => {
       if (!this.running || !locked()) return;
       const shown = this.canvas.getBoundingClientRect();
-      this.api.mouseMotion(this.host, event.movementX, event.movementY, shown.width, shown.height);
+      // Whole 1/64 CSS pixels, the unit pages are laid out in.
+      const units = (v) => Math.round(v * 64);
+      this.api.mouseMotion(this.host, units(event.movementX), units(event.movementY), units(shown.width),
+                           units(shown.height));
     });
     const onButtons = (event) => {
       if (!this.running || !locked()) return;

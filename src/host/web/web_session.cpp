@@ -16,22 +16,10 @@ bool WebSession::runFrame() {
     const bool more = engine_->runFrame();
     ++framesRun_;
     // The timer keeps 16 bits of the count, so the line does too.
-    lastFrameLine_ = replayLine(clock_.lastCountMs() & 0xFFFFu, input_.lastFrame());
+    ScriptFrame frame = input_.lastFrame();
+    frame.ms = static_cast<uint16_t>(clock_.lastCountMs() & 0xFFFFu);
+    lastFrameLine_ = formatScriptFrame(frame);
     return more;
-}
-
-std::string replayLine(uint32_t ms, const FrameInput& input) {
-    std::string line = std::to_string(ms) + ' ' + std::to_string(input.dx) + ' ' + std::to_string(input.dy) + ' ' +
-                       std::to_string(input.buttons) + ' ';
-    bool any = false;
-    for (size_t code = 1; code < input.keys.size(); ++code) {
-        if (!input.keys[code]) continue;
-        if (any) line += ',';
-        line += std::to_string(code);
-        any = true;
-    }
-    if (!any) line += '-';
-    return line;
 }
 
 }  // namespace cellview

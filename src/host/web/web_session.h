@@ -53,7 +53,4 @@ private:
     std::string lastFrameLine_;
 };
 
-// "MS DX DY BUTTONS KEYS" with the keys as a comma list or "-".
-std::string replayLine(uint32_t ms, const FrameInput& input);
-
 }  // namespace cellview
