@@ -5,8 +5,8 @@
 
 namespace cellview {
 
-ScriptedInput::ScriptedInput(ReplayScript script, EmulatedMouseDriver* mouse)
-    : script_(std::move(script)), mouse_(mouse) {
+ScriptedInput::ScriptedInput(ReplayScript script, EmulatedMouseDriver* mouse, Ending ending)
+    : script_(std::move(script)), mouse_(mouse), ending_(ending) {
     if (script_.lines.empty()) script_.lines.push_back(ScriptLine{});
     total_ = script_.frameCount();
 }
@@ -27,6 +27,7 @@ void ScriptedInput::sampleFrameInput(KeyboardLayer& keyboard) {
         // frame; nothing else in a frame reads that key.
         if (finished()) current_.keys[kScanEscape] = 1;
     }
+    if (ending_ == Ending::KeepRunning) current_.keys[kScanEscape] = 0;
     keyboard.setHeldKeys(current_.keys);
     if (mouse_) {
         mouse_->addMotion(current_.dx, current_.dy);
@@ -50,7 +51,7 @@ void ScriptedInput::seekToFrame(uint64_t frame) {
 }
 
 HeadlessRig::HeadlessRig(ReplayScript script, Settings settings)
-    : xms(settings.xmsKiB), input(std::move(script), settings.mouse ? &emulatedMouse : nullptr) {
+    : xms(settings.xmsKiB), input(std::move(script), settings.mouse ? &emulatedMouse : nullptr, settings.ending) {
     MouseDriver& mouse = settings.mouse ? static_cast<MouseDriver&>(emulatedMouse) : noMouse;
     engine = std::make_unique<Engine>(EngineBackends{xms, input, mouse, display, console, ipx, input},
                                       std::move(settings.options));
