@@ -45,10 +45,26 @@ void stageObjects(ObjectTable& objects) {
     objects[1] = WorldObject{250, 40, 0, ObjectState::OnPanel};
 }
 
+// The player stands inside the border ring, and in a blocking cell only when
+// a door shut around them: what keeps every neighbour read inside the grid.
+void checkPlayer(const EngineState& s) {
+    const PlayerState& p = s.player;
+    if (p.cellX < 1 || p.cellY < 1 || p.cellX > kMapSize - 2 || p.cellY > kMapSize - 2) {
+        std::fprintf(stderr, "cellview fuzz: the player reached cell (%d, %d)\n", p.cellX, p.cellY);
+        std::abort();
+    }
+    const MapCell& cell = s.map.at(p.cellX, p.cellY);
+    if (cellBlocks(cell) && (cell.solid() || cell.doorKind() == 0)) {
+        std::fprintf(stderr, "cellview fuzz: the player stands in a blocking cell\n");
+        std::abort();
+    }
+}
+
 // The engine's frames after start-up, with a snapshot restored first when
 // one is given; `snapshotOut` takes the engine's snapshot at the end.
-RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames, bool prepared,
-                   std::span<const uint8_t> snapshot, std::vector<uint8_t>* snapshotOut = nullptr) {
+RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames, DrawingPath path,
+                   const std::shared_ptr<const WorldFile>& world, std::span<const uint8_t> snapshot,
+                   std::vector<uint8_t>* snapshotOut = nullptr) {
     HostXmsDriver xms;
     EmulatedMouseDriver mouse;
     ScriptedInput input(script, &mouse);
@@ -57,14 +73,14 @@ RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& scri
     NoIpxDriver ipx;
     EngineOptions options;
     options.dataFolder = folder;
-    options.preparedTextures = prepared;
+    options.drawingPath = path;
+    options.world = world;
     Engine engine(EngineBackends{xms, input, mouse, display, console, ipx, input}, options);
     bool restored = false;
     if (engine.start()) {
-        stageObjects(engine.state().objects);
+        if (!world) stageObjects(engine.state().objects);
         if (!snapshot.empty()) restored = engine.restoreSnapshot(snapshot) == SnapshotStatus::Restored;
-        for (int frame = 0; frame < maxFrames && engine.runFrame(); ++frame) {
-        }
+        for (int frame = 0; frame < maxFrames && engine.runFrame(); ++frame) checkPlayer(engine.state());
         if (snapshotOut) *snapshotOut = engine.saveSnapshot();
     }
     return RunOutcome{display.hash, engine.exitStatus(), restored};
@@ -124,20 +140,20 @@ const ReplayScript& tourScript() {
 }
 
 bool runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames,
-                 std::span<const uint8_t> snapshot) {
-    const RunOutcome prepared = runOnce(folder, script, maxFrames, true, snapshot);
-    const RunOutcome direct = runOnce(folder, script, maxFrames, false, snapshot);
-    if (!(prepared == direct)) {
-        std::fprintf(stderr, "cellview fuzz: prepared and direct drawing differ (status %d/%d)\n",
-                     prepared.exitStatus, direct.exitStatus);
+                 const std::shared_ptr<const WorldFile>& world, std::span<const uint8_t> snapshot) {
+    const RunOutcome fast = runOnce(folder, script, maxFrames, DrawingPath::Fast, world, snapshot);
+    const RunOutcome plain = runOnce(folder, script, maxFrames, DrawingPath::Plain, world, snapshot);
+    if (!(fast == plain)) {
+        std::fprintf(stderr, "cellview fuzz: the fast and the plain drawing paths differ (status %d/%d)\n",
+                     fast.exitStatus, plain.exitStatus);
         std::abort();
     }
-    return prepared.restored;
+    return fast.restored;
 }
 
 std::vector<uint8_t> snapshotAfter(const std::filesystem::path& folder, const ReplayScript& script, int frames) {
     std::vector<uint8_t> snapshot;
-    runOnce(folder, script, frames, true, {}, &snapshot);
+    runOnce(folder, script, frames, DrawingPath::Fast, nullptr, {}, &snapshot);
     return snapshot;
 }
 

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "host/common/replay_script.h"
+#include "world/world_file.h"
 
 namespace cellview::fuzz {
 
@@ -34,13 +36,15 @@ private:
 const ReplayScript& tourScript();
 
 // Starts the engine on `folder` and runs at most `maxFrames` frames of
-// `script`, once from prepared pages and once straight from the tables;
-// aborts when the two runs show different screens or colours, which they
-// never may. A start-up that stops (a short data file) is a normal outcome.
-// With a snapshot, both engines restore it right after start-up; aborts too
-// when the two restores do not end alike. Returns whether it was restored.
+// `script`, once on the fast drawing path and once on the plain one; aborts
+// when the two runs show different screens or colours, which they never may.
+// A start-up that stops (a short data file) is a normal outcome. With a
+// world, every frame must leave the player inside the border ring and out of
+// blocking cells (but for a door shut around them). With a snapshot, both
+// engines restore it right after start-up; aborts too when the two restores
+// do not end alike. Returns whether it was restored.
 bool runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames,
-                 std::span<const uint8_t> snapshot = {});
+                 const std::shared_ptr<const WorldFile>& world = nullptr, std::span<const uint8_t> snapshot = {});
 
 // The snapshot of an engine on `folder` after the first `frames` frames of
 // `script`.

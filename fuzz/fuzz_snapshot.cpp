@@ -35,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::vector<uint8_t> snapshot =
         (data[0] & 1) ? wrapped(real, data + 1, size - 1) : std::vector<uint8_t>(data + 1, data + size);
-    cellview::fuzz::runBothWays(folder.path(), cellview::fuzz::tourScript(), 6, snapshot);
+    cellview::fuzz::runBothWays(folder.path(), cellview::fuzz::tourScript(), 6, nullptr, snapshot);
     return 0;
 }

@@ -177,5 +177,24 @@ TEST(WebSession, ShortBackgroundStopsWithTheRunTimeError) {
     EXPECT_EQ(session.console().text().rfind("Runtime error 100 at 0001:0034.", 0), 0u) << session.console().text();
 }
 
+// A world file the page hands over runs the world; a bad one ends the run at
+// its start with the refusal line on the console, before any data file is read.
+TEST(WebSession, RunsOnAWorldFileAndRefusesABadOne) {
+    const std::filesystem::path gallery = std::filesystem::path(CELLVIEW_TEST_SOURCE_DIR) / ".." / "worlds" / "gallery.world";
+    WebSession good([] { return int64_t{0}; }, testing::defaultDataFolder(), gallery, "gallery.world");
+    ASSERT_TRUE(good.start());
+    EXPECT_EQ(good.engine().state().player.cellX, 3);
+    EXPECT_EQ(good.engine().state().player.cellY, 4);
+
+    testing::ScratchFolder folder;  // no data files: reading them would end otherwise
+    folder.write("bad.world", {'c', 'e', 'l', 'l', 'v', 'i', 'e', 'w', '-', 'w', 'o', 'r', 'l', 'd', ' ', '1', '\n'});
+    WebSession bad([] { return int64_t{0}; }, folder.path(), folder.path() / "bad.world", "mine.world");
+    EXPECT_FALSE(bad.start());
+    EXPECT_FALSE(bad.running());
+    EXPECT_FALSE(bad.runFrame());
+    EXPECT_EQ(bad.exitStatus(), kWorldRefusedStatus);
+    EXPECT_EQ(bad.console().text(), "mine.world:1: the file has no grid\n");
+}
+
 }  // namespace
 }  // namespace cellview

@@ -8,6 +8,7 @@
 #include "common/command_line.h"
 
 #include "common/png_io.h"
+#include "host/common/world_loading.h"
 #include "measure.h"
 #include "scene.h"
 
@@ -46,6 +47,16 @@ void printJsonRows(const char* table, const std::vector<Row>& rows, bool& first)
     }
 }
 
+// The world file named on the command line; 0, or the status to end with
+// after the line that says why it cannot be used.
+int loadWorld(const std::string& file, std::shared_ptr<const cellview::WorldFile>& world) {
+    const cellview::LoadedWorld loaded = cellview::loadWorldFile(file);
+    world = loaded.world;
+    if (loaded.world) return 0;
+    cellview::reportWorldProblem(loaded, "cellview-bench");
+    return loaded.status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,7 +75,14 @@ int main(int argc, char** argv) {
     app.add_option("--scene", only, "run only these scenes (repeatable)");
     app.add_option("--pairs", settings.pairs, "timed slice pairs per scene")->check(CLI::Range(3, 10000));
     app.add_flag("!--no-scaling", scaling, "skip the scaling table");
+    std::string worldFile;
+    app.add_option("--world", worldFile,
+                   "time standing and turning at the start of the world file FILE instead (no recorded hashes)")
+        ->type_name("FILE");
     if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-bench")) return *status;
+    std::shared_ptr<const cellview::WorldFile> world;
+    if (!worldFile.empty())
+        if (const int status = loadWorld(worldFile, world)) return status;
 
     auto selected = [&](const Scene& s) {
         return only.empty() || std::find(only.begin(), only.end(), s.name) != only.end();
@@ -89,7 +107,8 @@ int main(int argc, char** argv) {
                             static_cast<unsigned long long>(digest.hash), static_cast<long long>(digest.frames));
                 continue;
             }
-            if (digest.hash != scene.recordedHash) {
+            // Scenes on a world given at run time have no recorded hash to check.
+            if (world == nullptr && digest.hash != scene.recordedHash) {
                 std::fprintf(stderr, "cellview-bench: scene %s draws other frames than recorded (hash 0x%016llx)\n",
                              scene.name.c_str(), static_cast<unsigned long long>(digest.hash));
                 hashesGood = false;
@@ -100,10 +119,10 @@ int main(int argc, char** argv) {
         }
         return rows;
     };
-    const std::vector<Row> main = runAll(mainScenes());
+    const std::vector<Row> main = runAll(world ? worldScenes(world) : mainScenes());
     std::vector<Row> objects;
     std::vector<Row> faces;
-    if (scaling) {
+    if (scaling && !world) {
         objects = runAll(objectScalingScenes());
         faces = runAll(faceScalingScenes());
     }

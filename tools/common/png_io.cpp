@@ -164,6 +164,15 @@ bool decodePng(const std::filesystem::path& path, int wantWidth, int wantHeight,
             image.palette[static_cast<size_t>(i) * 3 + 1] = entries[i].green;
             image.palette[static_cast<size_t>(i) * 3 + 2] = entries[i].blue;
         }
+        image.paletteAlpha.fill(255);
+        png_bytep alpha = nullptr;
+        int alphaCount = 0;
+        if (png_get_valid(png, info, PNG_INFO_tRNS) && png_get_tRNS(png, info, &alpha, &alphaCount, nullptr)) {
+            for (int i = 0; i < alphaCount && i < 256; ++i) {
+                image.paletteAlpha[static_cast<size_t>(i)] = alpha[i];
+                if (alpha[i] < 255) image.hasTransparency = true;
+            }
+        }
     } else {
         if (bitDepth == 16) png_set_strip_16(png);
         if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);

@@ -39,6 +39,8 @@ struct DecodedPng {
     std::vector<uint8_t> indices;  // indexed: width * height
     RgbPalette palette{};          // indexed: the file's palette (unused entries 0)
     int paletteSize = 0;
+    std::array<uint8_t, 256> paletteAlpha{};  // indexed: each entry's opacity, 255 where the file gives none
+    bool hasTransparency = false;  // indexed: some entry is given an opacity below 255
     std::vector<uint8_t> rgba;     // otherwise: width * height * 4
 };
 bool readPng(const std::filesystem::path& path, DecodedPng& image, std::string& error);

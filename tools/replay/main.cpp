@@ -13,6 +13,7 @@
 #include "host/headless/headless_backend.h"
 #include "host/common/session_header.h"
 #include "session_export.h"
+#include "host/common/world_loading.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ struct Options {
     cellview::ExportSettings exports;
     std::string from;
     std::string to;
+    std::string world;
 };
 
 // The whole script; false when it cannot be read (a folder, a read error).
@@ -70,10 +72,31 @@ bool openOutputs(const Options& o, cellview::FrameAndStateFiles& files, std::str
     return true;
 }
 
+// The world file, read and checked before anything else is; nothing loaded
+// when none is named. False after the one line that says why it cannot be used.
+bool loadWorld(const Options& o, cellview::LoadedWorld& loaded) {
+    if (o.world.empty()) return true;
+    loaded = cellview::loadWorldFile(o.world);
+    if (loaded.world) return true;
+    cellview::reportWorldProblem(loaded, "cellview-replay");
+    return false;
+}
+
+// A recording names the world it ran on (none: the generated world);
+// another one replays other frames. A hand-written script names nothing.
+void warnOfOtherWorld(const std::string& script, const Options& o, const cellview::LoadedWorld& loaded) {
+    if (cellview::recordedDataDigests(script).empty()) return;
+    std::optional<cellview::WorldDigest> now;
+    if (loaded.world) now = cellview::digestWorldText(o.world, loaded.text);
+    if (auto warning = cellview::worldWarning(cellview::recordedWorldDigest(script), now))
+        std::fprintf(stderr, "cellview-replay: warning: %s\n", warning->c_str());
+}
+
 // The run itself, once the command line and the script are known good.
 int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files,
-        cellview::SessionExport& exports) {
+        cellview::SessionExport& exports, std::shared_ptr<const cellview::WorldFile> world) {
     cellview::HeadlessRig::Settings settings;
+    settings.options.world = std::move(world);
     settings.xmsKiB = o.xmsKiB;
     settings.mouse = !o.noMouse;
     settings.options.dataFolder = o.data;
@@ -143,7 +166,11 @@ int main(int argc, char** argv) {
     app.add_option("--to", o.to, "export up to this frame, or time, not included");
     app.add_option("--scale", o.exports.scale, "repeat every pixel N times across and down in the exports")
         ->check(CLI::Range(1, 8));
+    app.add_option("--world", o.world, "run on the world file FILE instead of the generated world")
+        ->type_name("FILE");
     if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-replay")) return *status;
+    cellview::LoadedWorld world;
+    if (!loadWorld(o, world)) return world.status;
 
     const char* scriptName = o.script == "-" ? "<stdin>" : o.script.c_str();
     std::string text;
@@ -160,6 +187,7 @@ int main(int argc, char** argv) {
     // A recorded session names its data files; other ones replay other frames.
     for (const std::string& warning : cellview::dataFileWarnings(cellview::recordedDataDigests(text), o.data))
         std::fprintf(stderr, "cellview-replay: warning: %s\n", warning.c_str());
+    warnOfOtherWorld(text, o, world);
 
     for (const auto& [name, given, position] :
          {std::tuple{"--from", &o.from, &o.exports.from}, std::tuple{"--to", &o.to, &o.exports.to}}) {
@@ -183,5 +211,5 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
 
-    return run(o, std::move(script), files, exports);
+    return run(o, std::move(script), files, exports, world.world);
 }

@@ -6,8 +6,9 @@
 //
 // Exit status: the engine's own (0 after Escape or closing the window, 1 for
 // "Not enough XMS..", the run-time error number when a data file fails), 64
-// for a bad command line or an output that cannot be opened, or 69 with one
-// line on standard error when no window can be opened.
+// for a bad command line or an output that cannot be opened, 65 with one
+// "FILE:LINE: what is wrong" line for a world file that cannot be used, or 69
+// with one line on standard error when no window can be opened.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "host/desktop/sdl_host.h"
 #include "host/common/session_header.h"
 #include "host/common/session_recorder.h"
+#include "host/common/world_loading.h"
 #include "platform/backends/standard_output_console.h"
 #include "platform/backends/steady_clock_ticks.h"
 #include "platform/host_xms_driver.h"
@@ -43,11 +45,12 @@ struct RunOutputs {
     // Checks the files and starts the recording, which a run that cannot
     // start still leaves: replayed, it ends the same way. The frames and
     // the state are made only once the engine has started.
-    bool prepare(const ViewerOptions& o, std::string& error) {
+    bool prepare(const ViewerOptions& o, const LoadedWorld& world, std::string& error) {
         error = files.problem();
         if (!error.empty()) return false;
         if (!o.record.empty()) {
-            const RecordingHeader header{CELLVIEW_VERSION, digestDataFiles(o.data), o.xmsKiB};
+            RecordingHeader header{CELLVIEW_VERSION, digestDataFiles(o.data), o.xmsKiB};
+            if (world.world) header.world = digestWorldText(o.world, world.text);
             recorder = SessionRecorder::create(o.record, formatRecordingHeader(header), error);
             if (!recorder) return false;
         }
@@ -67,7 +70,17 @@ struct RunOutputs {
     }
 };
 
-int run(const ViewerOptions& o) {
+// The world file, read and checked before a window opens; false after the
+// one line that says why it cannot be used.
+bool loadWorld(const ViewerOptions& o, LoadedWorld& loaded) {
+    if (o.world.empty()) return true;
+    loaded = loadWorldFile(o.world);
+    if (loaded.world) return true;
+    cellview::reportWorldProblem(loaded, "cellview");
+    return false;
+}
+
+int run(const ViewerOptions& o, const LoadedWorld& world) {
     std::string error;
     auto host = SdlHost::open(o.display, o.mouseSensitivityPerMille, error);
     if (!host) {
@@ -75,7 +88,7 @@ int run(const ViewerOptions& o) {
         return kNoDisplayStatus;
     }
     RunOutputs outputs(o);
-    if (!outputs.prepare(o, error)) {
+    if (!outputs.prepare(o, world, error)) {
         std::fprintf(stderr, "cellview: %s\n", error.c_str());
         return kUsageError;
     }
@@ -98,6 +111,7 @@ int run(const ViewerOptions& o) {
 
     EngineOptions engineOptions;
     engineOptions.dataFolder = o.data;
+    engineOptions.world = world.world;
     auto engine = std::make_unique<Engine>(
         EngineBackends{xms, *clock, host->mouse(), host->display(), console, ipx, host->input()}, engineOptions);
     bool filesOpened = true;
@@ -124,5 +138,7 @@ int main(int argc, char** argv) {
     ViewerOptions options;
     const int status = parseViewerOptions(argc, argv, options);
     if (status >= 0) return status;
-    return run(options);
+    LoadedWorld world;
+    if (!loadWorld(options, world)) return world.status;
+    return run(options, world);
 }

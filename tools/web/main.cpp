@@ -12,6 +12,8 @@ int64_t performanceNanoseconds() { return static_cast<int64_t>(emscripten_get_no
 
 struct WebHost {
     explicit WebHost(const char* dataFolder) : session(performanceNanoseconds, dataFolder) {}
+    WebHost(const char* dataFolder, const char* worldFile, const char* worldName)
+        : session(performanceNanoseconds, dataFolder, worldFile, worldName) {}
     cellview::WebSession session;
 };
 
@@ -20,6 +22,11 @@ struct WebHost {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE WebHost* cellview_create(const char* dataFolder) { return new WebHost(dataFolder); }
+// A run on the world file at `worldFile`, named `worldName` in a refusal.
+EMSCRIPTEN_KEEPALIVE WebHost* cellview_create_on_world(const char* dataFolder, const char* worldFile,
+                                                       const char* worldName) {
+    return new WebHost(dataFolder, worldFile, worldName);
+}
 EMSCRIPTEN_KEEPALIVE void cellview_destroy(WebHost* host) { delete host; }
 
 EMSCRIPTEN_KEEPALIVE int cellview_start(WebHost* host) { return host->session.start() ? 1 : 0; }

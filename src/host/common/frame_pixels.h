@@ -14,7 +14,7 @@ using ArgbColours = std::array<uint32_t, 256>;
 
 ArgbColours argbColours(const ColourTable& colours);
 
-// `out` holds kVideoBytes pixels, row-major like the screen.
+// `out` holds kScreenBytes pixels, row-major like the screen.
 void screenToArgb(const VideoMemory& screen, const ArgbColours& colours, std::span<uint32_t> out);
 
 }  // namespace cellview

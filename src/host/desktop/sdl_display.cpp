@@ -11,9 +11,6 @@ namespace cellview {
 
 namespace {
 
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
-
 SDL_Renderer* makeRenderer(SDL_Window* window, bool vsync) {
     // SDL may wait for the retrace by its own default unless told.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, vsync ? "1" : "0");
@@ -60,7 +57,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const DisplaySettings& settings, 
 
 SdlDisplay::SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
                        const DisplaySettings& settings)
-    : window_(window), renderer_(renderer), texture_(texture), settings_(settings), pixels_(kVideoBytes, 0xFF000000u) {}
+    : window_(window), renderer_(renderer), texture_(texture), settings_(settings), pixels_(kScreenBytes, 0xFF000000u) {}
 
 SdlDisplay::~SdlDisplay() {
     if (stage_) SDL_DestroyTexture(stage_);

@@ -48,7 +48,7 @@ private:
 };
 
 // Canvas pixels: red, green, blue, alpha per screen pixel.
-using RgbaScreen = std::array<uint8_t, kVideoBytes * 4>;
+using RgbaScreen = std::array<uint8_t, kScreenBytes * 4>;
 
 void toRgba(const VideoMemory& screen, const ColourTable& colours, RgbaScreen& out);
 
