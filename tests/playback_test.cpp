@@ -73,6 +73,25 @@ TEST(PlaybackClock, ControlsMoveTheFrameShown) {
     EXPECT_EQ(clock.frame(), 25u);
 }
 
+TEST(PlaybackClock, ReadoutNamesTimeFrameAndSpeed) {
+    const ReplayScript hour = parsed("@180000 20 0 0 0 17\n");
+    const RecordingTimeline timeline(hour);
+    PlaybackClock clock(timeline);
+    const struct {
+        void (*act)(PlaybackClock&);
+        const char* readout;
+    } cases[] = {
+        {[](PlaybackClock&) {}, "0:00.0 / 1:00:00.0  1/180000  1x"},
+        {[](PlaybackClock& c) { c.seekToMs(62540); }, "1:02.5 / 1:00:00.0  3128/180000  1x"},
+        {[](PlaybackClock& c) { c.slower(), c.slower(); }, "1:02.5 / 1:00:00.0  3128/180000  1/4x"},
+        {[](PlaybackClock& c) { c.toEnd(), c.faster(), c.faster(), c.faster(); }, "59:59.9 / 1:00:00.0  180000/180000  2x"},
+    };
+    for (const auto& c : cases) {
+        c.act(clock);
+        EXPECT_EQ(clock.readout(), c.readout);
+    }
+}
+
 // The frames and state lines of a straight replay.
 struct Straight {
     std::vector<uint64_t> frames;

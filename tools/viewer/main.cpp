@@ -19,12 +19,14 @@
 #include "host/desktop/sdl_host.h"
 #include "host/common/session_header.h"
 #include "host/common/session_recorder.h"
+#include "host/common/source_switch.h"
 #include "host/common/world_loading.h"
 #include "platform/backends/standard_output_console.h"
 #include "platform/backends/steady_clock_ticks.h"
 #include "platform/host_xms_driver.h"
 #include "platform/ipx_probe.h"
 #include "screenshot.h"
+#include "watching.h"
 #include "viewer_options.h"
 
 namespace {
@@ -80,8 +82,24 @@ bool loadWorld(const ViewerOptions& o, LoadedWorld& loaded) {
     return false;
 }
 
+EngineOptions engineOptionsFor(const ViewerOptions& o, const LoadedWorld& world) {
+    EngineOptions options;
+    options.dataFolder = o.data;
+    options.world = world.world;
+    return options;
+}
+
 int run(const ViewerOptions& o, const LoadedWorld& world) {
     std::string error;
+    const EngineOptions engineOptions = engineOptionsFor(o, world);
+    std::unique_ptr<RecordingWatch> watch;
+    if (!o.play.empty()) {
+        watch = RecordingWatch::open(o.play, engineOptions, o.xmsKiB, error);
+        if (!watch) {
+            std::fprintf(stderr, "cellview: %s\n", error.c_str());
+            return kUsageError;
+        }
+    }
     auto host = SdlHost::open(o.display, o.mouseSensitivityPerMille, error);
     if (!host) {
         std::fprintf(stderr, "cellview: %s\n", error.c_str());
@@ -97,28 +115,54 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
     SteadyClockTicks steadyClock;
     StandardOutputConsole console;
     std::unique_ptr<RecordingTicks> recordingClock;
-    TickSource* clock = &steadyClock;
+    TickSource* liveClock = &steadyClock;
     if (outputs.recorder) {
         recordingClock = std::make_unique<RecordingTicks>(steadyClock, *outputs.recorder);
-        clock = recordingClock.get();
+        liveClock = recordingClock.get();
     }
-    host->input().recordInto(outputs.recorder.get());
     ScreenshotNamer namer(".");
-    host->input().onScreenshot(
-        [&namer](const VideoMemory& screen, const ColourTable& colours) { saveScreenshot(namer, screen, colours); });
-    host->display().onFramePresented(
-        [&outputs](const VideoMemory& screen, const ColourTable&) { outputs.files.writeFrame(screen.data(), screen.size()); });
+    const auto screenshot = [&namer](const VideoMemory& screen, const ColourTable& colours) {
+        saveScreenshot(namer, screen, colours);
+    };
+    host->input().onScreenshot(screenshot);
+    const auto writeFrames = [&outputs](const VideoMemory& screen, const ColourTable&) {
+        outputs.files.writeFrame(screen.data(), screen.size());
+    };
 
-    EngineOptions engineOptions;
-    engineOptions.dataFolder = o.data;
-    engineOptions.world = world.world;
+    // Watching, the recording is the engine's clock and input until the
+    // player takes over.
+    ScriptedInput* feed = watch ? &watch->feed(host->mouse()) : nullptr;
+    SourceSwitch sources = feed ? SourceSwitch(*feed, *feed) : SourceSwitch(*liveClock, host->input());
     auto engine = std::make_unique<Engine>(
-        EngineBackends{xms, *clock, host->mouse(), host->display(), console, ipx, host->input()}, engineOptions);
+        EngineBackends{xms, sources, host->mouse(), host->display(), console, ipx, sources}, engineOptions);
     bool filesOpened = true;
     if (engine->start()) {
         filesOpened = outputs.files.open(error);
         if (!filesOpened) std::fprintf(stderr, "cellview: %s\n", error.c_str());
-        for (int64_t frame = 0; filesOpened; ++frame) {
+        int64_t frame = 0;
+        bool live = !watch;
+        if (watch && filesOpened) {
+            const auto outcome = watch->run(*engine, *host, screenshot, [&](uint64_t shown) {
+                const VideoMemory& screen = host->display().lastPresented();
+                outputs.files.writeFrame(screen.data(), screen.size());
+                if (outputs.files.writesState())
+                    outputs.files.writeStateLine(stateLine(engine->state(), static_cast<int64_t>(shown)));
+            });
+            // A recording made while watching holds the frames watched, and
+            // then what the player did.
+            if (outputs.recorder) watch->copyWatchedFrames(*outputs.recorder);
+            if (outcome == RecordingWatch::Outcome::TakeOver) {
+                frame = static_cast<int64_t>(watch->framesRun());
+                sources.switchTo(*liveClock, host->input());
+                host->input().takeMouse();
+                live = true;
+            }
+        }
+        if (live) {
+            host->input().recordInto(outputs.recorder.get());
+            host->display().onFramePresented(writeFrames);
+        }
+        for (; live && filesOpened; ++frame) {
             const bool running = engine->runFrame();
             if (outputs.files.writesState()) outputs.files.writeStateLine(stateLine(engine->state(), frame));
             if (!running) break;

@@ -16,6 +16,7 @@ struct ViewerOptions {
     std::string frames;
     std::string state;
     std::string world;
+    std::string play;
     DisplaySettings display;
     int mouseSensitivityPerMille = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace cellview {
 
@@ -22,6 +23,32 @@ void PlaybackClock::elapse(double realMs) {
     if (next == frame_) return;
     sinceFrameMs_ = at - static_cast<double>(timeline_.startMs(next));
     frame_ = next;
+}
+
+namespace {
+
+// "M:SS.t", hours on top when there are any.
+std::string clockText(uint64_t ms) {
+    const uint64_t tenths = ms / 100;
+    const uint64_t seconds = tenths / 10;
+    char text[40];
+    if (seconds >= 3600)
+        std::snprintf(text, sizeof text, "%llu:%02llu:%02llu.%llu", static_cast<unsigned long long>(seconds / 3600),
+                      static_cast<unsigned long long>(seconds / 60 % 60),
+                      static_cast<unsigned long long>(seconds % 60), static_cast<unsigned long long>(tenths % 10));
+    else
+        std::snprintf(text, sizeof text, "%llu:%02llu.%llu", static_cast<unsigned long long>(seconds / 60),
+                      static_cast<unsigned long long>(seconds % 60), static_cast<unsigned long long>(tenths % 10));
+    return text;
+}
+
+}  // namespace
+
+std::string PlaybackClock::readout() const {
+    const std::string speed =
+        speed_ >= 0 ? std::to_string(1 << speed_) + "x" : "1/" + std::to_string(1 << -speed_) + "x";
+    return clockText(positionMs()) + " / " + clockText(totalMs()) + "  " + std::to_string(frame_ + 1) + "/" +
+           std::to_string(frameCount()) + "  " + speed;
 }
 
 void PlaybackClock::togglePause() {

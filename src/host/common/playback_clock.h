@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/common/recording_timeline.h"
 
@@ -31,6 +32,13 @@ public:
     // 2 to this power is the speed.
     int speedExponent() const { return speed_; }
     double speed() const;
+
+    uint64_t frameCount() const { return timeline_.frameCount(); }
+    uint64_t totalMs() const { return timeline_.totalMs(); }
+    // The time, the frame and the speed for a progress bar:
+    // "1:02.5 / 10:00.0  617/30000  2x" (frames counted from 1, the speed as a
+    // fraction below 1: "1/4x").
+    std::string readout() const;
 
     void togglePause();
     // One frame on or back; pauses.

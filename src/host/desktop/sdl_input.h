@@ -32,6 +32,10 @@ public:
     using ScreenshotHandler = std::function<void(const VideoMemory&, const ColourTable&)>;
     void onScreenshot(ScreenshotHandler handler) { screenshot_ = std::move(handler); }
 
+    // Takes the mouse now, as a click in the window would (once the window
+    // shows): for play that begins without one, after watching.
+    void takeMouse() { capture(display_.shown()); }
+
 private:
     void handle(const SDL_Event& event);
     void onKeyDown(const SDL_Event& event);

@@ -10,7 +10,7 @@ namespace cellview {
 RecordingPlayer::RecordingPlayer(Engine& engine, ScriptedInput& feed, const RecordingIndex& index, uint64_t frames)
     : engine_(engine), feed_(feed), index_(index), frames_(frames) {}
 
-bool RecordingPlayer::show(uint64_t frame) {
+bool RecordingPlayer::show(uint64_t frame, uint64_t most) {
     if (engine_.phase() != RunPhase::Running || frames_ == 0) return false;
     const uint64_t target = std::min(frame, frames_ - 1) + 1;
     if (target == run_) return true;
@@ -25,12 +25,12 @@ bool RecordingPlayer::show(uint64_t frame) {
     } else if (behind) {
         return false;
     }
-    return runTo(target);
+    return runTo(target, most);
 }
 
-bool RecordingPlayer::runTo(uint64_t target) {
-    while (run_ < target) {
-        if (!engine_.runFrame()) return false;
+bool RecordingPlayer::runTo(uint64_t target, uint64_t most) {
+    for (uint64_t i = 0; run_ < target; ++i) {
+        if (i == most || !engine_.runFrame()) return false;
         ++run_;
     }
     return true;

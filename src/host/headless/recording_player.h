@@ -26,13 +26,15 @@ public:
     // The frame on screen (the last one run); 0 before any ran.
     uint64_t frameShown() const { return run_ == 0 ? 0 : run_ - 1; }
 
-    // Runs until the engine has drawn `frame` (the last frame at most). False
-    // when it cannot: a frame behind when the index has no snapshot yet, or
-    // an engine that is not running.
-    bool show(uint64_t frame);
+    // Runs until the engine has drawn `frame` (the last frame at most), or
+    // for `most` frames when that comes first (so a window stays responsive
+    // while the index has not got that far yet). True once `frame` is
+    // shown; false when it is not yet, or cannot be: a frame behind when the
+    // index has no snapshot yet, or an engine that is not running.
+    bool show(uint64_t frame, uint64_t most = UINT64_MAX);
 
 private:
-    bool runTo(uint64_t target);
+    bool runTo(uint64_t target, uint64_t most);
 
     Engine& engine_;
     ScriptedInput& feed_;
