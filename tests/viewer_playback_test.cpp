@@ -190,5 +190,39 @@ TEST_F(Playback, ARecordingThatCannotBePlayedIsOneLineAndStatus64) {
     }
 }
 
+// F5 saves states under fresh names in the working folder, F9 loads the
+// newest; a session started from one with --load-state is recorded with
+// that state's digest and replays from it, and no state is loaded into a
+// session being recorded.
+TEST_F(ViewerPlayback, SaveStatesAreSavedLoadedAndReplayed) {
+    workingFolder_ = scratch_.path();
+    ASSERT_EQ(runViewer({"--data", data_}, "keydown w sleep 0.3 keyup w key F5 sleep 0.3 key F5 sleep 0.3 key F9 "
+                                           "sleep 0.3 key Escape"),
+              0)
+        << readTextFile(scratch_.path() / "err");
+    const std::string said = readTextFile(scratch_.path() / "err");
+    EXPECT_NE(said.find("state saved to ./cellview-state-0001.cvstate\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("state saved to ./cellview-state-0002.cvstate\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("state loaded from ./cellview-state-0002.cvstate\n"), std::string::npos) << said;
+
+    const std::string state = path("cellview-state-0001.cvstate");
+    ASSERT_EQ(runViewer({"--data", data_, "--load-state", state, "--record", path("from-state.txt"), "--state",
+                         path("viewer.jsonl"), "--frames", path("viewer.raw")},
+                        "keydown d sleep 0.3 keyup d key F9 sleep 0.3 key Escape"),
+              0)
+        << readTextFile(scratch_.path() / "err");
+    EXPECT_NE(readTextFile(scratch_.path() / "err").find("no state is loaded while recording"), std::string::npos);
+    const std::string recording = readTextFile(scratch_.path() / "from-state.txt");
+    EXPECT_NE(recording.find("# state sha256 "), std::string::npos) << recording;
+
+    const std::string replay = std::string(CELLVIEW_REPLAY_TOOL) + " --data " + data_ + " ";
+    const auto again = runCommand(replay + "--load-state " + state + " --frames " + path("replay.raw") + " --state " +
+                                  path("replay.jsonl") + " " + path("from-state.txt"));
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(readTextFile(scratch_.path() / "viewer.jsonl"), readTextFile(scratch_.path() / "replay.jsonl"));
+    EXPECT_TRUE(readTextFile(scratch_.path() / "viewer.raw") == readTextFile(scratch_.path() / "replay.raw"));
+    EXPECT_EQ(runCommand(replay + path("from-state.txt")).status, 65);
+}
+
 }  // namespace
 }  // namespace cellview

@@ -30,10 +30,13 @@ class Child {
 public:
     // Standard output and error go to the two files; the caller's other
     // descriptors are inherited.
+    // An empty `folder`: the caller's working folder.
     static std::optional<Child> spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                                      const std::filesystem::path& out, const std::filesystem::path& err) {
+                                      const std::filesystem::path& out, const std::filesystem::path& err,
+                                      const std::filesystem::path& folder = {}) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<char*> argv;
@@ -125,7 +128,7 @@ protected:
         // In sanitizer builds the display libraries behind SDL leak at exit,
         // in code that is not ours; the engine's own tests check for leaks.
         return Child::spawn(args, {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"},
-                            scratch_.path() / "out", scratch_.path() / "err");
+                            scratch_.path() / "out", scratch_.path() / "err", workingFolder_);
     }
 
     // Runs the viewer with `arguments`, sends `input` through xdotool once
@@ -145,6 +148,9 @@ protected:
 
     std::string path(const char* name) const { return (scratch_.path() / name).string(); }
 
+    // Where the viewer runs (its screenshots and save states go there); empty:
+    // the test's own working folder.
+    std::filesystem::path workingFolder_;
     static inline std::string display_;
     static inline Child* server_ = nullptr;
     static inline ScratchFolder* logs_ = nullptr;

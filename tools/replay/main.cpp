@@ -12,6 +12,7 @@
 #include "driver/state_report.h"
 #include "host/headless/headless_backend.h"
 #include "host/common/session_header.h"
+#include "host/common/state_files.h"
 #include "session_export.h"
 #include "host/common/world_loading.h"
 
@@ -33,6 +34,7 @@ struct Options {
     std::string from;
     std::string to;
     std::string world;
+    std::string loadState;
 };
 
 // The whole script; false when it cannot be read (a folder, a read error).
@@ -94,7 +96,8 @@ void warnOfOtherWorld(const std::string& script, const Options& o, const cellvie
 
 // The run itself, once the command line and the script are known good.
 int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files,
-        cellview::SessionExport& exports, std::shared_ptr<const cellview::WorldFile> world) {
+        cellview::SessionExport& exports, std::shared_ptr<const cellview::WorldFile> world,
+        const std::optional<cellview::StateFile>& state) {
     cellview::HeadlessRig::Settings settings;
     settings.options.world = std::move(world);
     settings.xmsKiB = o.xmsKiB;
@@ -124,6 +127,13 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
 
     cellview::Engine& engine = *rig.engine;
     if (engine.start()) {
+        // A session that started from a saved state replays from it.
+        if (state) {
+            if (const auto status = engine.restoreSnapshot(state->bytes); status != cellview::SnapshotStatus::Restored) {
+                std::fprintf(stderr, "cellview-replay: %s\n", cellview::stateRefusal(state->path, status).c_str());
+                return cellview::kStateRefusedStatus;
+            }
+        }
         std::string error;
         if (!openOutputs(o, files, error)) {
             std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
@@ -166,6 +176,9 @@ int main(int argc, char** argv) {
     app.add_option("--to", o.to, "export up to this frame, or time, not included");
     app.add_option("--scale", o.exports.scale, "repeat every pixel N times across and down in the exports")
         ->check(CLI::Range(1, 8));
+    app.add_option("--load-state", o.loadState,
+                   "start from the saved state FILE, as the recording's session did (its header names it)")
+        ->type_name("FILE");
     app.add_option("--world", o.world, "run on the world file FILE instead of the generated world")
         ->type_name("FILE");
     if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-replay")) return *status;
@@ -189,6 +202,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cellview-replay: warning: %s\n", warning.c_str());
     warnOfOtherWorld(text, o, world);
 
+    std::optional<cellview::StateFile> state;
+    if (!o.loadState.empty()) {
+        std::string error;
+        state = cellview::readStateFile(o.loadState, error);
+        if (!state) {
+            std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
+            return kUsageError;
+        }
+    }
+    // A recording must get the state it names, and none if it names none;
+    // a hand-written script may start from any.
+    const bool recording = !cellview::recordedDataDigests(text).empty();
+    if (const std::string mismatch =
+            recording ? cellview::stateMismatch(scriptName, cellview::recordedStateDigest(text), state ? &*state : nullptr)
+                      : std::string();
+        !mismatch.empty()) {
+        std::fprintf(stderr, "cellview-replay: %s\n", mismatch.c_str());
+        return cellview::kStateRefusedStatus;
+    }
+
     for (const auto& [name, given, position] :
          {std::tuple{"--from", &o.from, &o.exports.from}, std::tuple{"--to", &o.to, &o.exports.to}}) {
         if (given->empty()) continue;
@@ -211,5 +244,5 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
 
-    return run(o, std::move(script), files, exports, world.world);
+    return run(o, std::move(script), files, exports, world.world, state);
 }

@@ -6,9 +6,10 @@
 //
 // Exit status: the engine's own (0 after Escape or closing the window, 1 for
 // "Not enough XMS..", the run-time error number when a data file fails), 64
-// for a bad command line or an output that cannot be opened, 65 with one
-// "FILE:LINE: what is wrong" line for a world file that cannot be used, or 69
-// with one line on standard error when no window can be opened.
+// for a bad command line or an output, recording or state file that cannot be
+// opened, 65 with one line for a world file or a state file that cannot be
+// used (or a state that is not the one --play's recording starts from), or
+// 69 with one line on standard error when no window can be opened.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,11 +21,13 @@
 #include "host/common/session_header.h"
 #include "host/common/session_recorder.h"
 #include "host/common/source_switch.h"
+#include "host/common/state_files.h"
 #include "host/common/world_loading.h"
 #include "platform/backends/standard_output_console.h"
 #include "platform/backends/steady_clock_ticks.h"
 #include "platform/host_xms_driver.h"
 #include "platform/ipx_probe.h"
+#include "save_states.h"
 #include "screenshot.h"
 #include "watching.h"
 #include "viewer_options.h"
@@ -47,12 +50,14 @@ struct RunOutputs {
     // Checks the files and starts the recording, which a run that cannot
     // start still leaves: replayed, it ends the same way. The frames and
     // the state are made only once the engine has started.
-    bool prepare(const ViewerOptions& o, const LoadedWorld& world, std::string& error) {
+    bool prepare(const ViewerOptions& o, const LoadedWorld& world, const std::optional<StateFile>& state,
+                 std::string& error) {
         error = files.problem();
         if (!error.empty()) return false;
         if (!o.record.empty()) {
             RecordingHeader header{CELLVIEW_VERSION, digestDataFiles(o.data), o.xmsKiB};
             if (world.world) header.world = digestWorldText(o.world, world.text);
+            if (state) header.stateSha256 = state->sha256;
             recorder = SessionRecorder::create(o.record, formatRecordingHeader(header), error);
             if (!recorder) return false;
         }
@@ -92,12 +97,21 @@ EngineOptions engineOptionsFor(const ViewerOptions& o, const LoadedWorld& world)
 int run(const ViewerOptions& o, const LoadedWorld& world) {
     std::string error;
     const EngineOptions engineOptions = engineOptionsFor(o, world);
-    std::unique_ptr<RecordingWatch> watch;
-    if (!o.play.empty()) {
-        watch = RecordingWatch::open(o.play, engineOptions, o.xmsKiB, error);
-        if (!watch) {
+    std::optional<StateFile> state;
+    if (!o.loadState.empty()) {
+        state = readStateFile(o.loadState, error);
+        if (!state) {
             std::fprintf(stderr, "cellview: %s\n", error.c_str());
             return kUsageError;
+        }
+    }
+    std::unique_ptr<RecordingWatch> watch;
+    if (!o.play.empty()) {
+        int status = kUsageError;
+        watch = RecordingWatch::open(o.play, engineOptions, o.xmsKiB, state ? &*state : nullptr, error, status);
+        if (!watch) {
+            std::fprintf(stderr, "cellview: %s\n", error.c_str());
+            return status;
         }
     }
     auto host = SdlHost::open(o.display, o.mouseSensitivityPerMille, error);
@@ -106,7 +120,7 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
         return kNoDisplayStatus;
     }
     RunOutputs outputs(o);
-    if (!outputs.prepare(o, world, error)) {
+    if (!outputs.prepare(o, world, state, error)) {
         std::fprintf(stderr, "cellview: %s\n", error.c_str());
         return kUsageError;
     }
@@ -125,6 +139,8 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
         saveScreenshot(namer, screen, colours);
     };
     host->input().onScreenshot(screenshot);
+    SaveStates states(".", outputs.recorder != nullptr);
+    host->input().onKeyPressed([&states](uint16_t usage) { states.keyPressed(usage); });
     const auto writeFrames = [&outputs](const VideoMemory& screen, const ColourTable&) {
         outputs.files.writeFrame(screen.data(), screen.size());
     };
@@ -137,12 +153,20 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
         EngineBackends{xms, sources, host->mouse(), host->display(), console, ipx, sources}, engineOptions);
     bool filesOpened = true;
     if (engine->start()) {
+        if (state) {
+            if (const auto status = engine->restoreSnapshot(state->bytes); status != SnapshotStatus::Restored) {
+                std::fprintf(stderr, "cellview: %s\n", stateRefusal(state->path, status).c_str());
+                engine.reset();
+                outputs.close();
+                return kStateRefusedStatus;
+            }
+        }
         filesOpened = outputs.files.open(error);
         if (!filesOpened) std::fprintf(stderr, "cellview: %s\n", error.c_str());
         int64_t frame = 0;
         bool live = !watch;
         if (watch && filesOpened) {
-            const auto outcome = watch->run(*engine, *host, screenshot, [&](uint64_t shown) {
+            const auto outcome = watch->run(*engine, *host, screenshot, states, [&](uint64_t shown) {
                 const VideoMemory& screen = host->display().lastPresented();
                 outputs.files.writeFrame(screen.data(), screen.size());
                 if (outputs.files.writesState())
@@ -151,11 +175,12 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
             // A recording made while watching holds the frames watched, and
             // then what the player did.
             if (outputs.recorder) watch->copyWatchedFrames(*outputs.recorder);
-            if (outcome == RecordingWatch::Outcome::TakeOver) {
+            if (outcome == RecordingWatch::Outcome::TakeOver || outcome == RecordingWatch::Outcome::LoadState) {
                 frame = static_cast<int64_t>(watch->framesRun());
                 sources.switchTo(*liveClock, host->input());
                 host->input().takeMouse();
                 live = true;
+                if (outcome == RecordingWatch::Outcome::LoadState) states.load(*engine);
             }
         }
         if (live) {
@@ -166,6 +191,7 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
             const bool running = engine->runFrame();
             if (outputs.files.writesState()) outputs.files.writeStateLine(stateLine(engine->state(), frame));
             if (!running) break;
+            states.actOn(*engine);
         }
     }
     const int status = filesOpened ? engine->exitStatus() : kUsageError;

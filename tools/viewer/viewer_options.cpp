@@ -64,6 +64,10 @@ int parseViewerOptions(int argc, char** argv, ViewerOptions& o) {
                    "seeks, Enter takes over from the frame shown (with --record, the new recording holds the "
                    "frames watched and then the play)")
         ->type_name("FILE");
+    app.add_option("--load-state", o.loadState,
+                   "start from the saved state FILE (F5 saves cellview-state-NNNN.cvstate in the current folder, "
+                   "F9 loads the newest); a recording made so names the state, and replays with it")
+        ->type_name("FILE");
     app.add_option("--scaling", scaling,
                    "sharp: whole multiples, then smooth to the window (default); integer: whole multiples only; "
                    "smooth: straight to the window")

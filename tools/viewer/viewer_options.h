@@ -17,6 +17,7 @@ struct ViewerOptions {
     std::string state;
     std::string world;
     std::string play;
+    std::string loadState;
     DisplaySettings display;
     int mouseSensitivityPerMille = 0;
 };

@@ -2,9 +2,12 @@
 #include "watching.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "common/command_line.h"
+#include "host/common/session_header.h"
 #include "host/common/session_recorder.h"
 
 namespace cellview {
@@ -28,7 +31,9 @@ HeadlessRig::Settings indexSettings(const EngineOptions& engine, uint32_t xmsKiB
 }  // namespace
 
 std::unique_ptr<RecordingWatch> RecordingWatch::open(const std::filesystem::path& file, const EngineOptions& engine,
-                                                     uint32_t xmsKiB, std::string& error) {
+                                                     uint32_t xmsKiB, const StateFile* state, std::string& error,
+                                                     int& status) {
+    status = kUsageError;
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
@@ -45,11 +50,22 @@ std::unique_ptr<RecordingWatch> RecordingWatch::open(const std::filesystem::path
         error = file.string() + " holds no frames to play";
         return nullptr;
     }
-    return std::unique_ptr<RecordingWatch>(new RecordingWatch(std::move(script), indexSettings(engine, xmsKiB)));
+    for (const std::string& warning : dataFileWarnings(recordedDataDigests(text.str()), engine.dataFolder))
+        std::fprintf(stderr, "cellview: warning: %s\n", warning.c_str());
+    if (!recordedDataDigests(text.str()).empty()) {
+        error = stateMismatch(file.string(), recordedStateDigest(text.str()), state);
+        if (!error.empty()) {
+            status = kStateRefusedStatus;
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<RecordingWatch>(new RecordingWatch(
+        std::move(script), indexSettings(engine, xmsKiB), state ? state->bytes : std::vector<uint8_t>{}));
 }
 
-RecordingWatch::RecordingWatch(ReplayScript script, HeadlessRig::Settings settings)
-    : script_(std::move(script)), timeline_(script_), index_(script_, timeline_.frameCount(), std::move(settings)),
+RecordingWatch::RecordingWatch(ReplayScript script, HeadlessRig::Settings settings, std::vector<uint8_t> startState)
+    : script_(std::move(script)), timeline_(script_),
+      index_(script_, timeline_.frameCount(), std::move(settings), std::move(startState)),
       clock_(timeline_) {
     indexer_ = std::thread([this] {
         while (!stop_.load() && index_.advance(kIndexSlice)) {
@@ -71,7 +87,7 @@ ScriptedInput& RecordingWatch::feed(EmulatedMouseDriver& mouse) {
 
 RecordingWatch::Outcome RecordingWatch::run(Engine& engine, SdlHost& host,
                                             const SdlPlaybackControls::ScreenshotHandler& screenshot,
-                                            const ShownListener& shown) {
+                                            SaveStates& states, const ShownListener& shown) {
     player_ = std::make_unique<RecordingPlayer>(engine, *feed_, index_, timeline_.frameCount());
     SdlDisplay& display = host.display();
     SdlPlaybackControls controls(display, clock_, bar_);
@@ -89,6 +105,11 @@ RecordingWatch::Outcome RecordingWatch::run(Engine& engine, SdlHost& host,
         if (request == SdlPlaybackControls::Request::Quit) break;
         if (request == SdlPlaybackControls::Request::TakeOver) {
             outcome = Outcome::TakeOver;
+            break;
+        }
+        if (request == SdlPlaybackControls::Request::SaveState) states.save(engine);
+        if (request == SdlPlaybackControls::Request::LoadState && states.mayLoad()) {
+            outcome = Outcome::LoadState;
             break;
         }
         const Clock::time_point now = Clock::now();

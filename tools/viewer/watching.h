@@ -19,7 +19,9 @@
 #include "host/desktop/sdl_playback_controls.h"
 #include "host/desktop/sdl_progress_bar.h"
 #include "host/headless/recording_index.h"
+#include "host/common/state_files.h"
 #include "host/headless/recording_player.h"
+#include "save_states.h"
 
 namespace cellview {
 
@@ -28,11 +30,13 @@ class SessionRecorder;
 class RecordingWatch {
 public:
     // The recording read and checked before a window opens: null with one
-    // line in `error` when it cannot be read, is not a script or holds no
-    // frame. `engine` holds what the watching engine will be started with;
-    // the index's engine starts with the same.
+    // line in `error` and the status to end with when it cannot be read, is
+    // not a script, holds no frame, or starts from another saved state than
+    // `state`. `engine` holds what the watching engine will be started with
+    // (and `state` restored); the index's engine starts the same way.
     static std::unique_ptr<RecordingWatch> open(const std::filesystem::path& file, const EngineOptions& engine,
-                                                uint32_t xmsKiB, std::string& error);
+                                                uint32_t xmsKiB, const StateFile* state, std::string& error,
+                                                int& status);
     ~RecordingWatch();
     RecordingWatch(const RecordingWatch&) = delete;
     RecordingWatch& operator=(const RecordingWatch&) = delete;
@@ -41,13 +45,15 @@ public:
     // recording's mouse motion goes to `mouse`, the engine's driver.
     ScriptedInput& feed(EmulatedMouseDriver& mouse);
 
-    enum class Outcome { Quit, TakeOver, Ended };
+    // Ended: the engine stopped; LoadState: the player takes over with F9.
+    enum class Outcome { Quit, TakeOver, LoadState, Ended };
     // Shows the recording in `host` until the viewer is asked to quit (or
     // the engine ends) or the player takes over. `shown` hears each frame
     // put on screen, by its number, with the engine's state after it.
     using ShownListener = std::function<void(uint64_t frame)>;
+    // F5 saves the state of the frame shown.
     Outcome run(Engine& engine, SdlHost& host, const SdlPlaybackControls::ScreenshotHandler& screenshot,
-                const ShownListener& shown);
+                SaveStates& states, const ShownListener& shown);
 
     // Frames the engine has run: a session taken over goes on after these.
     uint64_t framesRun() const { return player_ ? player_->framesRun() : 0; }
@@ -56,7 +62,7 @@ public:
     void copyWatchedFrames(SessionRecorder& recorder) const;
 
 private:
-    RecordingWatch(ReplayScript script, HeadlessRig::Settings settings);
+    RecordingWatch(ReplayScript script, HeadlessRig::Settings settings, std::vector<uint8_t> startState);
     void stopIndexing();
 
     ReplayScript script_;

@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include "driver/snapshot.h"
+
 namespace cellview {
 
 namespace {
@@ -14,15 +16,17 @@ HeadlessRig::Settings keepRunning(HeadlessRig::Settings settings) {
 
 }  // namespace
 
-RecordingIndex::RecordingIndex(const ReplayScript& script, uint64_t frames, HeadlessRig::Settings settings)
-    : rig_(script, keepRunning(std::move(settings))), frames_(frames) {}
+RecordingIndex::RecordingIndex(const ReplayScript& script, uint64_t frames, HeadlessRig::Settings settings,
+                               std::vector<uint8_t> startState)
+    : rig_(script, keepRunning(std::move(settings))), frames_(frames), startState_(std::move(startState)) {}
 
 bool RecordingIndex::advance(uint64_t frames) {
     if (complete_.load()) return false;
     Engine& engine = *rig_.engine;
     if (!started_) {
         started_ = true;
-        if (!engine.start()) {
+        if (!engine.start() ||
+            (!startState_.empty() && engine.restoreSnapshot(startState_) != SnapshotStatus::Restored)) {
             complete_.store(true);
             return false;
         }

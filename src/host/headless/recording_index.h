@@ -21,8 +21,12 @@ class RecordingIndex {
 public:
     static constexpr uint64_t kInterval = 64;
 
-    // `frames`: how many frames the recording runs (its timeline says).
-    RecordingIndex(const ReplayScript& script, uint64_t frames, HeadlessRig::Settings settings);
+    // `frames`: how many frames the recording runs (its timeline says);
+    // `startState`: the snapshot its session started from, restored right
+    // after start-up (none: from the beginning). An index whose engine cannot
+    // start or take the state holds no snapshot.
+    RecordingIndex(const ReplayScript& script, uint64_t frames, HeadlessRig::Settings settings,
+                   std::vector<uint8_t> startState = {});
 
     // Runs up to `frames` more frames; false once the whole recording is in.
     bool advance(uint64_t frames);
@@ -43,6 +47,7 @@ private:
 
     HeadlessRig rig_;
     uint64_t frames_;
+    std::vector<uint8_t> startState_;
     bool started_ = false;
     std::atomic<uint64_t> indexed_{0};
     std::atomic<bool> complete_{false};
