@@ -48,7 +48,7 @@ std::unique_ptr<GifWriter> GifWriter::create(const std::filesystem::path& target
 }
 
 GifWriter::GifWriter(std::unique_ptr<PendingOutput> output, int scale)
-    : output_(std::move(output)), scale_(scale), line_(static_cast<size_t>(kWidth * scale)) {}
+    : output_(std::move(output)), scale_(scale) {}
 
 GifWriter::~GifWriter() {
     int ignored = 0;
@@ -67,7 +67,10 @@ bool GifWriter::start(const ColourTable& colours) {
     if (!map) return false;
     const bool ok = EGifPutScreenDesc(gif_, kWidth * scale_, kHeight * scale_, 8, 0, map) == GIF_OK;
     GifFreeMapObject(map);
-    return ok && putLoopForever(gif_);
+    if (!ok || !putLoopForever(gif_)) return false;
+    images_ = std::make_unique<GifImages>(scale_, colours,
+                                          [this](const std::vector<uint8_t>& bytes) { return writeBytes(bytes); });
+    return true;
 }
 
 bool GifWriter::addFrame(const VideoMemory& pixels, uint64_t delay) {
@@ -76,7 +79,7 @@ bool GifWriter::addFrame(const VideoMemory& pixels, uint64_t delay) {
     uint64_t left = delay;
     do {
         const uint64_t part = std::min(left, kLongestDelay);
-        if (!writeImage(pixels, rect, part)) return !(failed_ = true);
+        if (!images_->add(pixels, rect, part)) return !(failed_ = true);
         left -= part;
         // The rest of a long delay: one pixel that stays as it is.
         rect = Rect{0, 0, 1, 1};
@@ -107,34 +110,17 @@ GifWriter::Rect GifWriter::changedRect(const VideoMemory& pixels) const {
     return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
-bool GifWriter::writeImage(const VideoMemory& pixels, const Rect& rect, uint64_t delay) {
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.UserInputFlag = false;
-    control.DelayTime = static_cast<int>(delay);
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType extension[4];
-    EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_OK) return false;
-    const int s = scale_;
-    if (EGifPutImageDesc(gif_, rect.left * s, rect.top * s, rect.width * s, rect.height * s, false, nullptr) != GIF_OK)
-        return false;
-    for (int y = rect.top; y < rect.top + rect.height; ++y) {
-        const uint8_t* source = pixels.data() + y * kWidth + rect.left;
-        GifPixelType* line = line_.data();
-        if (s == 1) {
-            std::memcpy(line, source, static_cast<size_t>(rect.width));
-        } else {
-            for (int x = 0; x < rect.width; ++x) std::memset(line + x * s, source[x], static_cast<size_t>(s));
-        }
-        for (int repeat = 0; repeat < s; ++repeat)
-            if (EGifPutLine(gif_, line, rect.width * s) != GIF_OK) return false;
-    }
-    return true;
+bool GifWriter::writeBytes(const std::vector<uint8_t>& bytes) {
+    const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), output_->file());
+    if (written == bytes.size()) return true;
+    if (writeErrno_ == 0) writeErrno_ = errno ? errno : EIO;
+    return false;
 }
 
 bool GifWriter::finish(std::string& error) {
     int gifError = 0;
+    if (images_ && !images_->finish()) failed_ = true;
+    images_.reset();
     if (!gif_ || EGifCloseFile(gif_, &gifError) != GIF_OK) failed_ = true;
     gif_ = nullptr;
     if (writeErrno_ != 0) failed_ = true;

@@ -1,7 +1,8 @@
 // Animated GIF output: the engine's exact colours as one global 256-colour
 // table (no dithering, no local tables), every frame shown for its delay in
 // GIF's 10 ms units, and after the first frame only the rectangle that
-// changed, drawn over the picture before it. Plays in a loop.
+// changed, drawn over the picture before it. Plays in a loop. The images are
+// compressed on several threads (gif_images.h); the file is the same.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gif_images.h"
 #include "pending_output.h"
 #include "platform/video.h"
 
@@ -38,14 +40,12 @@ public:
     bool finish(std::string& error);
 
 private:
-    struct Rect {
-        int left = 0, top = 0, width = 0, height = 0;
-    };
+    using Rect = GifRect;
     GifWriter(std::unique_ptr<PendingOutput> output, int scale);
     static int writeToFile(GifFileType* gif, const unsigned char* data, int size);
     bool start(const ColourTable& colours);
     Rect changedRect(const VideoMemory& pixels) const;
-    bool writeImage(const VideoMemory& pixels, const Rect& rect, uint64_t delay);
+    bool writeBytes(const std::vector<uint8_t>& bytes);
 
     std::unique_ptr<PendingOutput> output_;
     int scale_;
@@ -54,7 +54,7 @@ private:
     int writeErrno_ = 0;  // why the first short write was short
     bool first_ = true;
     VideoMemory canvas_{};
-    std::vector<uint8_t> line_;
+    std::unique_ptr<GifImages> images_;
 };
 
 }  // namespace cellview
