@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include <SDL.h>
+
 #include "common/output_files.h"
 #include "driver/engine.h"
 #include "driver/state_report.h"
@@ -29,6 +31,7 @@
 #include "platform/ipx_probe.h"
 #include "save_states.h"
 #include "screenshot.h"
+#include "settings_keeper.h"
 #include "watching.h"
 #include "viewer_options.h"
 
@@ -134,6 +137,9 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
         recordingClock = std::make_unique<RecordingTicks>(steadyClock, *outputs.recorder);
         liveClock = recordingClock.get();
     }
+    host->input().sampler().setBindings(o.keys);
+    host->input().sampler().setPadSettings(o.pad);
+    SettingsKeeper settings(o.settingsPath, o.settingsText);
     ScreenshotNamer namer(".");
     const auto screenshot = [&namer](const VideoMemory& screen, const ColourTable& colours) {
         saveScreenshot(namer, screen, colours);
@@ -151,6 +157,7 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
     SourceSwitch sources = feed ? SourceSwitch(*feed, *feed) : SourceSwitch(*liveClock, host->input());
     auto engine = std::make_unique<Engine>(
         EngineBackends{xms, sources, host->mouse(), host->display(), console, ipx, sources}, engineOptions);
+    host->input().watch(engine.get());
     bool filesOpened = true;
     if (engine->start()) {
         if (state) {
@@ -190,12 +197,15 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
         for (; live && filesOpened; ++frame) {
             const bool running = engine->runFrame();
             if (outputs.files.writesState()) outputs.files.writeStateLine(stateLine(engine->state(), frame));
+            if (host->display().shown()) settings.frameShown(host->display().place(), SDL_GetTicks());
             if (!running) break;
             states.actOn(*engine);
         }
     }
+    settings.finish();
     const int status = filesOpened ? engine->exitStatus() : kUsageError;
     // The engine goes first: its clock and input report to the recorder.
+    host->input().watch(nullptr);
     engine.reset();
     host->input().recordInto(nullptr);
     if (!outputs.close()) std::fprintf(stderr, "cellview: writing the output failed\n");

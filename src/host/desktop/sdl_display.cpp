@@ -35,8 +35,9 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const DisplaySettings& settings, 
     windowSizeFor(settings, width, height);
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window =
-        SDL_CreateWindow("cellview", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    const int x = settings.placed ? settings.windowX : SDL_WINDOWPOS_CENTERED;
+    const int y = settings.placed ? settings.windowY : SDL_WINDOWPOS_CENTERED;
+    SDL_Window* window = SDL_CreateWindow("cellview", x, y, width, height, flags);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -57,7 +58,12 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const DisplaySettings& settings, 
 
 SdlDisplay::SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
                        const DisplaySettings& settings)
-    : window_(window), renderer_(renderer), texture_(texture), settings_(settings), pixels_(kScreenBytes, 0xFF000000u) {}
+    : window_(window), renderer_(renderer), texture_(texture), settings_(settings), pixels_(kScreenBytes, 0xFF000000u) {
+    windowSizeFor(settings, windowed_.width, windowed_.height);
+    windowed_.placed = settings.placed;
+    windowed_.x = settings.windowX;
+    windowed_.y = settings.windowY;
+}
 
 SdlDisplay::~SdlDisplay() {
     if (stage_) SDL_DestroyTexture(stage_);
@@ -149,6 +155,18 @@ double SdlDisplay::drawableScale() const {
     SDL_GetRendererOutputSize(renderer_, &drawable, nullptr);
     SDL_GetWindowSize(window_, &window, nullptr);
     return window > 0 ? static_cast<double>(drawable) / window : 1.0;
+}
+
+WindowPlace SdlDisplay::place() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full && shown_) {
+        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        windowed_.placed = true;
+    }
+    WindowPlace now = windowed_;
+    now.fullscreen = full;
+    return now;
 }
 
 PointerGeometry SdlDisplay::pointerGeometry() const {
