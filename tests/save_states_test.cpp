@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "host/common/session_header.h"
 #include "host/common/state_files.h"
@@ -51,6 +55,39 @@ TEST(StateFiles, NeverReplaceAFileAndTheNewestIsTheHighestNumber) {
     EXPECT_EQ(read->bytes, snapshot);
     // Only the states themselves are in the folder: no temporaries left.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 4);
+}
+
+// On a full disk a save fails with the reason, and leaves neither the name
+// it took nor a temporary behind.
+TEST(StateFiles, AFullDiskLeavesNoFile) {
+    ScratchFolder folder;
+    const std::filesystem::path small = folder.path() / "small";
+    std::filesystem::create_directory(small);
+    const std::vector<uint8_t> snapshot = snapshotAfter(3);
+    // In a child with a mount namespace of its own: a tmpfs of one page, filled.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4k") != 0)
+            _exit(77);
+        {
+            std::ofstream filler(small / "filler", std::ios::binary);
+            const std::vector<char> page(4096, 'x');
+            for (int i = 0; i < 4 && filler; ++i) filler.write(page.data(), static_cast<std::streamsize>(page.size()));
+        }
+        ScreenshotNamer namer = stateFileNamer(small);
+        std::string error;
+        if (writeStateFile(namer, snapshot, error)) _exit(1);
+        if (error.find("No space left on device") == std::string::npos) _exit(2);
+        if (std::distance(std::filesystem::directory_iterator(small), {}) != 1) _exit(3);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mounts here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written anyway, 2: another reason, 3: files left behind";
 }
 
 // A state line without its frame number, which counts from the state on.
