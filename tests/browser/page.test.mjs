@@ -327,7 +327,11 @@ test("Save picture saves the frame on screen as a PNG in its exact colours", { t
 
 test("a recording watched in the page shows the replay's frames wherever the controls put it", { timeout: 120000 },
      async () => {
-  const script = fs.readFileSync(new URL("../regression/door.txt", import.meta.url), "utf8");
+  // A recording as the viewer writes it: the header the page wrote above
+  // (the viewer's format) over a walk through the door.
+  const header = fs.readFileSync(path.join(outDir, "page-session.txt"), "utf8").split("\n")
+    .filter((line) => line.startsWith("#")).join("\n") + "\n";
+  const script = header + fs.readFileSync(new URL("../regression/door.txt", import.meta.url), "utf8");
   const expected = replay("watched", script);
   const last = expected.length - 1;
   const file = path.join(outDir, "watched.txt");
