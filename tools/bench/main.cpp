@@ -11,6 +11,7 @@
 #include "measure.h"
 #include "peers.h"
 #include "scene.h"
+#include "sessions.h"
 #include "snapshots.h"
 
 namespace {
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
     bool peers = false;
     app.add_flag("--peers", peers,
                  "print only our ns per view pixel per scene beside the other renderers' quoted figures");
+    bool sessions = sessionsMeasurable();
+    app.add_flag("!--no-sessions", sessions,
+                 "skip the sessions table (indexing and seeking an hour's recording, GIF export of ten minutes)");
     std::string worldFile;
     app.add_option("--world", worldFile,
                    "time standing and turning at the start of the world file FILE instead (no recorded hashes)")
@@ -152,10 +156,19 @@ int main(int argc, char** argv) {
     }
     if (record) return 0;
     const double startup = startupMilliseconds(data, 20);
+    const SessionFigures session = sessions && !world ? measureSessions(data) : SessionFigures{};
     if (json) {
         bool first = true;
-        std::printf("{\"startupMs\":%.3f,\"idealFrameCode\":\"%s\",\"rows\":[", startup,
+        std::printf("{\"startupMs\":%.3f,\"idealFrameCode\":\"%s\",", startup,
                     ReferenceFrame::codePlacement().c_str());
+        if (sessions && !world)
+            std::printf("\"sessions\":{\"recordingMinutes\":%.1f,\"indexSeconds\":%.3f,\"seekMedianMs\":%.3f,"
+                        "\"seekWorstMs\":%.3f,\"stepBackMedianMs\":%.3f,\"gifMinutes\":%.1f,"
+                        "\"gifFramesPerSecond\":%.0f,\"gifTimesRealTime\":%.1f},",
+                        session.recordingMinutes, session.indexSeconds, session.seekMedianMs, session.seekWorstMs,
+                        session.stepBackMedianMs, session.gifMinutes, session.gifFramesPerSecond,
+                        session.gifTimesRealTime);
+        std::printf("\"rows\":[");
         printJsonRows("scenes", main, first);
         printJsonRows("objects", objects, first);
         printJsonRows("faces", faces, first);
@@ -168,6 +181,14 @@ int main(int argc, char** argv) {
         std::printf("ideal frame: code at %s; 'ideal ns' is its median time beside each scene, 'slow' the\n"
                     "slice pairs left out as taken in a slow phase, 'again' the measurements repeated\n",
                     ReferenceFrame::codePlacement().c_str());
+        if (sessions && !world)
+            std::printf("\nSessions\n"
+                        "index a %.0f-minute recording: %.2f s\n"
+                        "seek to a random frame of it: median %.2f ms, worst %.2f ms; one frame back: median %.2f ms\n"
+                        "GIF export of %.0f minutes, engine included: %.0f frames/s, %.0f times real time\n",
+                        session.recordingMinutes, session.indexSeconds, session.seekMedianMs, session.seekWorstMs,
+                        session.stepBackMedianMs, session.gifMinutes, session.gifFramesPerSecond,
+                        session.gifTimesRealTime);
     }
     return hashesGood ? 0 : 1;
 }

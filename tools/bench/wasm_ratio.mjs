@@ -13,7 +13,7 @@ const rounds = Number(roundsArg);
 const scenes = ["start", "walk", "wall", "open", "sprites", "faces", "gallery"];
 
 function run(kind, scene) {
-  const args = ["--json", "--no-scaling", "--scene", scene, "--pairs", pairsArg];
+  const args = ["--json", "--no-scaling", "--no-sessions", "--scene", scene, "--pairs", pairsArg];
   const [command, commandArgs] = kind === "native" ? [nativeBench, args] : [process.execPath, [wasmBench, ...args]];
   const row = JSON.parse(execFileSync(command, commandArgs, { encoding: "utf8" })).rows[0];
   return { ns: row.nsPerFrame, ideal: row.idealNsPerFrame };

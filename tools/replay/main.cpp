@@ -2,6 +2,7 @@
 // script, writing the presented frames and the state after every frame.
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include <CLI/CLI.hpp>
 
@@ -12,11 +13,15 @@
 #include "driver/state_report.h"
 #include "host/headless/headless_backend.h"
 #include "host/common/session_header.h"
+#include "host/common/state_files.h"
+#include "session_export.h"
 #include "host/common/world_loading.h"
 
 namespace {
 
 using cellview::kUsageError;
+// A file that could not be written, in the usual numbering of such statuses.
+constexpr int kOutputFailed = 74;
 
 struct Options {
     std::string script = "-";
@@ -26,7 +31,11 @@ struct Options {
     std::string state;
     uint32_t xmsKiB = cellview::HostXmsDriver::kDefaultFreeKiB;
     bool noMouse = false;
+    cellview::ExportSettings exports;
+    std::string from;
+    std::string to;
     std::string world;
+    std::string loadState;
 };
 
 // The whole script; false when it cannot be read (a folder, a read error).
@@ -88,7 +97,8 @@ void warnOfOtherWorld(const std::string& script, const Options& o, const cellvie
 
 // The run itself, once the command line and the script are known good.
 int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files,
-        std::shared_ptr<const cellview::WorldFile> world) {
+        cellview::SessionExport& exports, std::shared_ptr<const cellview::WorldFile> world,
+        const std::optional<cellview::StateFile>& state) {
     cellview::HeadlessRig::Settings settings;
     settings.options.world = std::move(world);
     settings.xmsKiB = o.xmsKiB;
@@ -111,11 +121,21 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
                 pngFailed = true;
             }
         }
+        exports.frame(static_cast<uint64_t>(presented), screen, colours);
         ++presented;
     });
+    // With only exports asked for, the frames after the last one exported change nothing.
+    const bool exportsOnly = o.frames.empty() && o.png.empty() && o.state.empty();
 
     cellview::Engine& engine = *rig.engine;
     if (engine.start()) {
+        // A session that started from a saved state replays from it.
+        if (state) {
+            if (const auto status = engine.restoreSnapshot(state->bytes); status != cellview::SnapshotStatus::Restored) {
+                std::fprintf(stderr, "cellview-replay: %s\n", cellview::stateRefusal(state->path, status).c_str());
+                return cellview::kStateRefusedStatus;
+            }
+        }
         std::string error;
         if (!openOutputs(o, files, error)) {
             std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
@@ -127,9 +147,15 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
             running = engine.runFrame();
             if (files.writesState()) files.writeStateLine(cellview::stateLine(engine.state(), frame));
             ++frame;
+            if (exportsOnly && static_cast<uint64_t>(frame) >= exports.endFrame()) break;
         }
     }
     if (!files.close() || pngFailed) std::fprintf(stderr, "cellview-replay: writing the output failed\n");
+    std::string errors;
+    if (!exports.finish(errors)) {
+        std::fprintf(stderr, "cellview-replay: %s", errors.c_str());
+        return kOutputFailed;
+    }
     return engine.exitStatus();
 }
 
@@ -146,6 +172,15 @@ int main(int argc, char** argv) {
     app.add_option("--xms-kib", o.xmsKiB, "largest free extended-memory block in KiB; 0: no driver")
         ->check(CLI::Range(0u, 4194304u));
     app.add_flag("--no-mouse", o.noMouse, "run without a mouse driver");
+    app.add_option("--gif", o.exports.gif, "write the run as an animated GIF");
+    app.add_option("--video", o.exports.video, "write the run as a video (.mp4, .mkv or .webm)");
+    app.add_option("--from", o.from, "export from this frame, or time (12.5s, 1:30)");
+    app.add_option("--to", o.to, "export up to this frame, or time, not included");
+    app.add_option("--scale", o.exports.scale, "repeat every pixel N times across and down in the exports")
+        ->check(CLI::Range(1, 8));
+    app.add_option("--load-state", o.loadState,
+                   "start from the saved state FILE, as the recording's session did (its header names it)")
+        ->type_name("FILE");
     app.add_option("--world", o.world, "run on the world file FILE instead of the generated world")
         ->type_name("FILE");
     if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-replay")) return *status;
@@ -169,11 +204,47 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cellview-replay: warning: %s\n", warning.c_str());
     warnOfOtherWorld(text, o, world);
 
+    std::optional<cellview::StateFile> state;
+    if (!o.loadState.empty()) {
+        std::string error;
+        state = cellview::readStateFile(o.loadState, error);
+        if (!state) {
+            std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
+            return kUsageError;
+        }
+    }
+    // A recording must get the state it names, and none if it names none;
+    // a hand-written script may start from any.
+    const bool recording = !cellview::recordedDataDigests(text).empty();
+    if (const std::string mismatch =
+            recording ? cellview::stateMismatch(scriptName, cellview::recordedStateDigest(text), state ? &*state : nullptr)
+                      : std::string();
+        !mismatch.empty()) {
+        std::fprintf(stderr, "cellview-replay: %s\n", mismatch.c_str());
+        return cellview::kStateRefusedStatus;
+    }
+
+    for (const auto& [name, given, position] :
+         {std::tuple{"--from", &o.from, &o.exports.from}, std::tuple{"--to", &o.to, &o.exports.to}}) {
+        if (given->empty()) continue;
+        *position = cellview::parseRecordingPosition(*given);
+        if (!*position) {
+            std::fprintf(stderr, "cellview-replay: %s must be a frame or a time such as 12.5s or 1:30: %s\n", name,
+                         given->c_str());
+            return kUsageError;
+        }
+    }
+    o.exports.progress = o.exports.any() && cellview::ProgressLine::wanted(stderr);
+    const cellview::RecordingTimeline timeline(script);
+    cellview::SessionExport exports(o.exports, timeline);
+
     cellview::FrameAndStateFiles files(o.frames, o.state);
-    if (const std::string problem = outputProblem(o, files); !problem.empty()) {
+    std::string problem = outputProblem(o, files);
+    if (problem.empty() && o.exports.any()) problem = exports.problem();
+    if (!problem.empty()) {
         std::fprintf(stderr, "cellview-replay: %s\n", problem.c_str());
         return kUsageError;
     }
 
-    return run(o, std::move(script), files, world.world);
+    return run(o, std::move(script), files, exports, world.world, state);
 }
