@@ -111,4 +111,6 @@ SessionFigures measureSessions(const std::filesystem::path& data) {
     return f;
 }
 
+bool sessionsMeasurable() { return true; }
+
 }  // namespace cellview::bench

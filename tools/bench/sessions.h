@@ -20,5 +20,8 @@ struct SessionFigures {
 
 // An hour of recorded play for the seeks, ten minutes for the GIF.
 SessionFigures measureSessions(const std::filesystem::path& data);
+// False where the build has no exporters (the WebAssembly bench): the
+// sessions table is then left out.
+bool sessionsMeasurable();
 
 }  // namespace cellview::bench

@@ -8,6 +8,7 @@
 
 #include "common/command_line.h"
 #include "common/output_files.h"
+#include "common/png_encode.h"
 #include "common/png_io.h"
 #include "driver/state_report.h"
 #include "host/headless/headless_backend.h"
@@ -107,14 +108,15 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
 
     bool pngFailed = false;
     int64_t presented = 0;
+    cellview::PngEncoder png;
     rig.display.onFrame([&](const cellview::VideoMemory& screen, const cellview::ColourTable& colours) {
         files.writeFrame(screen.data(), screen.size());
         if (!o.png.empty()) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(presented));
             std::string error;
-            if (!cellview::writeRgbPngFromIndices(std::filesystem::path(o.png) / name, 320, 200, screen.data(),
-                                                  cellview::widenColourTable(colours.data()), error)) {
+            if (!png.writeRgbFromIndices(std::filesystem::path(o.png) / name, 320, 200, screen.data(),
+                                         cellview::widenColourTable(colours.data()).data(), error)) {
                 std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
                 pngFailed = true;
             }
