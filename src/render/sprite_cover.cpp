@@ -12,7 +12,8 @@ namespace cellview {
 namespace {
 
 // One bit per screen column 0..255 for each view row -83..83.
-using Coverage = std::array<std::array<uint64_t, 4>, 2 * kViewRowOffsets + 1>;
+using RowBits = std::array<uint64_t, 4>;
+using Coverage = std::array<RowBits, 2 * kViewRowOffsets + 1>;
 
 bool onePage(const SpriteList& list, uint8_t& page) {
     bool found = false;
@@ -26,7 +27,7 @@ bool onePage(const SpriteList& list, uint8_t& page) {
     return found;
 }
 
-// Bits first..last of the four words of a row.
+// Bits first..last of word `word` of a row.
 uint64_t rangeBits(int word, int32_t first, int32_t last) {
     const int lo = word * 64;
     const int hi = lo + 63;
@@ -40,23 +41,46 @@ uint64_t rangeBits(int word, int32_t first, int32_t last) {
 void drawUncovered(RenderResources& res, const sprite::SpriteSpan& span, const sprite::SpriteColumns& columns,
                    Coverage& coverage) {
     const uint8_t* shade = &res.tables.shadeTable[static_cast<size_t>(span.shadeLevel) * 256];
-    for (int32_t r = span.top; r <= span.bottom; ++r) {
-        std::array<uint64_t, 4>& covered = coverage[static_cast<size_t>(r + kViewRowOffsets)];
+    const int wFirst = span.first / 64;
+    const int wLast = span.last / 64;
+    // A column shows from the top row down to its last row, so walking up
+    // from the bottom row each column joins the shown set at its last row
+    // and stays: rows hidden behind walls are never visited. Most columns
+    // show down to the bottom row; only the others are sorted by row.
+    RowBits shown{};
+    std::array<RowBits, 2 * kViewRowOffsets + 1> joining;
+    const auto slot = [](int32_t r) { return static_cast<size_t>(r + kViewRowOffsets); };
+    for (int w = wFirst; w <= wLast; ++w) {
+        shown[static_cast<size_t>(w)] = rangeBits(w, span.first, span.last);
+        for (int32_t r = span.top; r <= span.bottom; ++r) joining[slot(r)][static_cast<size_t>(w)] = 0;
+    }
+    for (int32_t col = span.first; col <= span.last; ++col) {
+        const int16_t last = columns.lastRow[static_cast<size_t>(col)];
+        if (last == span.bottom) continue;
+        const uint64_t bit = uint64_t{1} << (col % 64);
+        shown[static_cast<size_t>(col / 64)] &= ~bit;
+        if (last >= span.top) joining[slot(last)][static_cast<size_t>(col / 64)] |= bit;
+    }
+    for (int32_t r = span.bottom; r >= span.top; --r) {
+        RowBits& covered = coverage[slot(r)];
         const uint8_t* texels =
             res.texturePage.data() + ((sprite::accumulatorAt(span, r) >> 8) & sprite::kPageMask) * kPageSide;
         uint8_t* out = &res.backBuffer.at(0, kViewCentreRow + r);
-        for (int w = 0; w < 4; ++w) {
-            uint64_t open = rangeBits(w, span.first, span.last) & ~covered[static_cast<size_t>(w)];
+        for (int w = wFirst; w <= wLast; ++w) {
+            const auto wi = static_cast<size_t>(w);
+            shown[wi] |= joining[slot(r)][wi];
+            uint64_t open = shown[wi] & ~covered[wi];
+            uint64_t drawn = 0;
             while (open != 0) {
                 const int bit = std::countr_zero(open);
                 open &= open - 1;
                 const auto c = static_cast<size_t>(w * 64 + bit);
-                if (r > columns.lastRow[c]) continue;  // behind a wall
                 const uint8_t texel = texels[columns.texU[c]];
                 if (texel == 0) continue;  // transparent: a farther sprite may show here
                 out[c] = shade[texel];
-                covered[static_cast<size_t>(w)] |= uint64_t{1} << bit;
+                drawn |= uint64_t{1} << bit;
             }
+            covered[wi] |= drawn;
         }
     }
 }

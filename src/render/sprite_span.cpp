@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/wide_loops.h"
 #include "render/lighting_tables.h"
 
 namespace cellview::sprite {
@@ -66,18 +67,30 @@ bool measureSprite(const SpriteRecord& record, SpriteSpan& span) {
 // screen, so the rows shown are those up to this one. (The limits are
 // unsigned 16-bit: a wall top far above the window still hides the whole
 // column, kept as the row above the sprite's top.)
-void measureColumns(const RenderResources& res, const SpriteSpan& span, SpriteColumns& columns) {
-    int32_t u = span.uFirst;
-    for (int32_t col = span.first; col <= span.last; ++col, u = add32(u, span.uStep)) {
-        const auto c = static_cast<size_t>(col);
+CELLVIEW_WIDE_LOOP void measureColumns(const RenderResources& res, const SpriteSpan& span, SpriteColumns& columns) {
+    // Each column's texture position comes from its distance to the first
+    // column rather than from a running sum (the same wrapped value), and
+    // the span is read once, so that the compiler can measure many columns
+    // at once.
+    const int32_t first = span.first;
+    const int32_t count = span.last - span.first + 1;
+    const int32_t uFirst = span.uFirst;
+    const int32_t uStep = span.uStep;
+    const int32_t scale = span.scale;
+    const int32_t top = span.top;
+    const int32_t bottom = span.bottom;
+    const uint16_t* floorLimit = res.limits.floorLimit.data() + first;
+    const uint16_t* ceilingLimit = res.limits.ceilingLimit.data() + first;
+    uint8_t* texU = columns.texU.data() + first;
+    int16_t* lastRow = columns.lastRow.data() + first;
+    for (int32_t i = 0; i < count; ++i) {
         // The frame loop's pictures lie inside the page; the mask keeps any
         // other picture's reads on the page too.
-        columns.texU[c] = static_cast<uint8_t>(intPart(u) & kPageMask);
-        const int32_t wallTop = -static_cast<int32_t>(res.limits.ceilingLimit[c]);
-        const bool behindWall = span.scale < static_cast<int32_t>(res.limits.floorLimit[c]);
-        columns.lastRow[c] = behindWall && wallTop < span.bottom
-                                 ? static_cast<int16_t>(std::max<int32_t>(wallTop, span.top - 1))
-                                 : span.bottom;
+        texU[i] = static_cast<uint8_t>(intPart(add32(uFirst, mul32(uStep, i))) & kPageMask);
+        const int32_t wallTop = -static_cast<int32_t>(ceilingLimit[i]);
+        const bool behindWall = scale < static_cast<int32_t>(floorLimit[i]);
+        const int32_t aboveWall = wallTop > top - 1 ? wallTop : top - 1;
+        lastRow[i] = static_cast<int16_t>((behindWall & (wallTop < bottom)) ? aboveWall : bottom);
     }
 }
 

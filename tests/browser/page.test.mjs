@@ -291,12 +291,16 @@ async function dragCells(x0, y0, x1, y1) {
   await page.mouse.up();
 }
 
-async function savedWorld(name) {
-  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#ed-save")]);
+// Saves what the page offers for download, through the button that offers it.
+async function downloadFrom(button, name) {
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
   const file = path.join(outDir, name);
   await download.saveAs(file);
   return file;
 }
+
+// The world the editor offers for download.
+const savedWorld = (name) => downloadFrom("#ed-save", name);
 
 const tool = (name) => page.check(`input[name=ed-tool][value=${name}]`);
 
@@ -473,6 +477,92 @@ test("the editor fits beside the map at 1280 x 800 and stacks on a phone", { tim
     await page.setViewportSize({ width: 1100, height: 1000 });
     await page.click("#tab-play");
   }
+});
+
+test("a downloaded recording replays in cellview-replay to the page's frames", { timeout: 120000 }, async () => {
+  await page.click("#world-generated");
+  await waitForState("running");
+  await page.evaluate(() => window.__cellviewResume());
+  await page.keyboard.down("KeyW");
+  await page.waitForTimeout(500);
+  await page.keyboard.down("KeyE");
+  await page.waitForTimeout(300);
+  await page.keyboard.up("KeyE");
+  await page.keyboard.up("KeyW");
+  await page.evaluate(() => window.__cellviewPause());
+  const file = await downloadFrom("#download-recording", "page-session.txt");
+  const text = fs.readFileSync(file, "utf8");
+  assert.match(text, /^# cellview \S+ session recording; replay it with cellview-replay\n/);
+  assert.match(text, /\n# data data\.gfx sha256 [0-9a-f]{64}\n/);
+  const hashes = await page.evaluate((code) => window.__cellviewFrames.map((0, eval)(code)), `(${fnv1a.toString()})`);
+  // The header is the viewer's: the replay finds the data files the same, and warns of nothing.
+  const frames = path.join(outDir, "page-session.raw");
+  fs.rmSync(frames, { force: true });
+  const run = spawnSync(replayTool, ["--data", site, "--frames", frames, file], { encoding: "utf8" });
+  assert.equal(run.status, 0, run.stderr);
+  assert.equal(run.stderr, "");
+  const raw = fs.readFileSync(frames);
+  assert.equal(raw.length / FRAME_BYTES, hashes.length, "a frame for every frame the page ran");
+  for (let i = 0; i < hashes.length; i++) {
+    assert.equal(fnv1a(raw.subarray(i * FRAME_BYTES, (i + 1) * FRAME_BYTES)), hashes[i], `frame ${i}`);
+  }
+});
+
+test("Save picture saves the frame on screen as a PNG in its exact colours", { timeout: 60000 }, async () => {
+  const file = await downloadFrom("#save-picture", "page-picture.png");
+  const png = fs.readFileSync(file);
+  const differing = await page.evaluate(async (encoded) => {
+    const bytes = Uint8Array.from(atob(encoded), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const frame = window.__cellviewFrames[window.__cellviewFrames.length - 1];
+    const { colours } = window.__cellviewScreen();
+    const widen = (c) => (c << 2) | (c >> 4);
+    if (bitmap.width !== 320 || bitmap.height !== 200) return -1;
+    let bad = 0;
+    for (let i = 0; i < 64000; i++)
+      for (let k = 0; k < 3; k++) if (pixels[i * 4 + k] !== widen(colours[frame[i] * 3 + k])) bad++;
+    return bad;
+  }, png.toString("base64"));
+  assert.equal(differing, 0, "the picture is not the frame through the colour table");
+});
+
+test("a recording watched in the page shows the replay's frames wherever the controls put it", { timeout: 120000 },
+     async () => {
+  // A recording as the viewer writes it: the header the page wrote above
+  // (the viewer's format) over a walk through the door.
+  const header = fs.readFileSync(path.join(outDir, "page-session.txt"), "utf8").split("\n")
+    .filter((line) => line.startsWith("#")).join("\n") + "\n";
+  const script = header + fs.readFileSync(new URL("../regression/door.txt", import.meta.url), "utf8");
+  const expected = replay("watched", script);
+  const last = expected.length - 1;
+  const file = path.join(outDir, "watched.txt");
+  fs.writeFileSync(file, script);
+  await page.setInputFiles("#file-recording", file);
+  await waitForState("watching");
+  assert.equal(await page.locator("#watch-controls").isVisible(), true);
+  const shownIs = async (frame) => {
+    await page.waitForFunction((k) => window.__cellviewStatus.watchFrame === k, frame, { timeout: 20000 });
+    const shown = await fromPage("window.__cellviewPresented()");
+    assert.ok(shown.equals(expected[frame]), `frame ${frame} is not the replay's`);
+  };
+  // Keys and buttons alike.
+  await page.keyboard.press("Space");
+  await page.keyboard.press("End");
+  await shownIs(last);
+  await page.keyboard.press("Comma");
+  await shownIs(last - 1);
+  await page.click("#watch-buttons [data-key=Home]");
+  await shownIs(0);
+  await page.click("#watch-buttons [data-key=Period]");
+  await shownIs(1);
+  assert.match(await page.locator("#watch-readout").innerText(), /^0:00\.\d \/ \d+:\d\d\.\d\s+2\/\d+\s+1x$/);
+  await page.screenshot({ path: path.join(outDir, "cellview-watching.png") });
+  await page.click("#watch-stop");
+  await waitForState("running");
 });
 
 test("Escape ends the run and the page offers to start again", { timeout: 60000 }, async () => {

@@ -7,10 +7,12 @@
 
 #include "common/command_line.h"
 
-#include "common/png_io.h"
 #include "host/common/world_loading.h"
 #include "measure.h"
+#include "peers.h"
 #include "scene.h"
+#include "sessions.h"
+#include "snapshots.h"
 
 namespace {
 
@@ -26,24 +28,43 @@ struct Row {
     Measurement m;
 };
 
-void printTable(const char* title, const std::vector<Row>& rows, bool withFaces) {
+void printTable(const char* title, const std::vector<Row>& rows) {
     std::printf("\n%s\n", title);
-    std::printf("%-12s %7s %7s %11s %9s %7s %15s\n", "scene", "frames", "faces", "ns/frame", "ns/pixel", "ratio",
-                "p10-p90");
+    std::printf("%-12s %7s %7s %11s %9s %7s %15s %9s %6s %6s\n", "scene", "frames", "faces", "ns/frame", "ns/pixel",
+                "ratio", "p10-p90", "ideal ns", "slow", "again");
     for (const Row& r : rows) {
-        std::printf("%-12s %7lld %7.1f %11.0f %9.2f %7.3f %7.3f-%-7.3f\n", r.name.c_str(),
-                    static_cast<long long>(r.frames), withFaces || true ? r.faces : 0.0, r.m.nsPerFrame,
-                    r.m.nsPerFrame / kViewPixels, r.m.ratio, r.m.ratioP10, r.m.ratioP90);
+        std::printf("%-12s %7lld %7.1f %11.0f %9.2f %7.3f %7.3f-%-7.3f %9.0f %6d %6d\n", r.name.c_str(),
+                    static_cast<long long>(r.frames), r.faces, r.m.nsPerFrame,
+                    r.m.nsPerFrame / kViewPixels, r.m.ratio, r.m.ratioP10, r.m.ratioP90, r.m.referenceNs,
+                    r.m.discarded, r.m.retries);
     }
 }
 
 void printJsonRows(const char* table, const std::vector<Row>& rows, bool& first) {
     for (const Row& r : rows) {
         std::printf("%s\n  {\"table\":\"%s\",\"scene\":\"%s\",\"frames\":%lld,\"faces\":%.2f,\"nsPerFrame\":%.1f,"
-                    "\"nsPerPixel\":%.4f,\"ratio\":%.4f,\"ratioP10\":%.4f,\"ratioP90\":%.4f}",
+                    "\"nsPerPixel\":%.4f,\"ratio\":%.4f,\"ratioP10\":%.4f,\"ratioP90\":%.4f,"
+                    "\"idealNsPerFrame\":%.1f,\"slowSlices\":%d,\"retries\":%d}",
                     first ? "" : ",", table, r.name.c_str(), static_cast<long long>(r.frames), r.faces,
-                    r.m.nsPerFrame, r.m.nsPerFrame / kViewPixels, r.m.ratio, r.m.ratioP10, r.m.ratioP90);
+                    r.m.nsPerFrame, r.m.nsPerFrame / kViewPixels, r.m.ratio, r.m.ratioP10, r.m.ratioP90,
+                    r.m.referenceNs, r.m.discarded, r.m.retries);
         first = false;
+    }
+}
+
+// Our ns per view pixel beside the peers' quoted figures, as a Markdown table.
+void printPeers(const std::vector<Row>& rows) {
+    std::printf("| scene | ours: ns/px | ours: x ideal frame | peer | peer's figure (issue 21, Dec 2026) |\n");
+    std::printf("| --- | ---: | ---: | --- | --- |\n");
+    for (const Row& r : rows) {
+        bool any = false;
+        for (const PeerFigure& p : peerFigures()) {
+            if (p.scene != r.name) continue;
+            std::printf("| %s | %.2f | %.2f | %s | %s |\n", r.name.c_str(), r.m.nsPerFrame / kViewPixels, r.m.ratio,
+                        p.peer.c_str(), p.figure.c_str());
+            any = true;
+        }
+        if (!any) std::printf("| %s | %.2f | %.2f | – | – |\n", r.name.c_str(), r.m.nsPerFrame / kViewPixels, r.m.ratio);
     }
 }
 
@@ -75,6 +96,12 @@ int main(int argc, char** argv) {
     app.add_option("--scene", only, "run only these scenes (repeatable)");
     app.add_option("--pairs", settings.pairs, "timed slice pairs per scene")->check(CLI::Range(3, 10000));
     app.add_flag("!--no-scaling", scaling, "skip the scaling table");
+    bool peers = false;
+    app.add_flag("--peers", peers,
+                 "print only our ns per view pixel per scene beside the other renderers' quoted figures");
+    bool sessions = sessionsMeasurable();
+    app.add_flag("!--no-sessions", sessions,
+                 "skip the sessions table (indexing and seeking an hour's recording, GIF export of ten minutes)");
     std::string worldFile;
     app.add_option("--world", worldFile,
                    "time standing and turning at the start of the world file FILE instead (no recorded hashes)")
@@ -96,10 +123,7 @@ int main(int argc, char** argv) {
             const SceneDigest digest = digestScene(scene, data);
             if (!snapshots.empty()) {
                 std::string error;
-                std::filesystem::create_directories(snapshots);
-                if (!cellview::writeRgbPngFromIndices(std::filesystem::path(snapshots) / (scene.name + ".png"), 320,
-                                                      200, digest.lastFrame.data(),
-                                                      cellview::widenColourTable(digest.colours.data()), error))
+                if (!writeSnapshot(snapshots, scene.name, digest, error))
                     std::fprintf(stderr, "cellview-bench: %s\n", error.c_str());
             }
             if (record) {
@@ -122,25 +146,49 @@ int main(int argc, char** argv) {
     const std::vector<Row> main = runAll(world ? worldScenes(world) : mainScenes());
     std::vector<Row> objects;
     std::vector<Row> faces;
+    if (peers) {
+        printPeers(main);
+        return hashesGood ? 0 : 1;
+    }
     if (scaling && !world) {
         objects = runAll(objectScalingScenes());
         faces = runAll(faceScalingScenes());
     }
     if (record) return 0;
     const double startup = startupMilliseconds(data, 20);
+    const SessionFigures session = sessions && !world ? measureSessions(data) : SessionFigures{};
     if (json) {
         bool first = true;
-        std::printf("{\"startupMs\":%.3f,\"rows\":[", startup);
+        std::printf("{\"startupMs\":%.3f,\"idealFrameCode\":\"%s\",", startup,
+                    ReferenceFrame::codePlacement().c_str());
+        if (sessions && !world)
+            std::printf("\"sessions\":{\"recordingMinutes\":%.1f,\"indexSeconds\":%.3f,\"seekMedianMs\":%.3f,"
+                        "\"seekWorstMs\":%.3f,\"stepBackMedianMs\":%.3f,\"gifMinutes\":%.1f,"
+                        "\"gifFramesPerSecond\":%.0f,\"gifTimesRealTime\":%.1f},",
+                        session.recordingMinutes, session.indexSeconds, session.seekMedianMs, session.seekWorstMs,
+                        session.stepBackMedianMs, session.gifMinutes, session.gifFramesPerSecond,
+                        session.gifTimesRealTime);
+        std::printf("\"rows\":[");
         printJsonRows("scenes", main, first);
         printJsonRows("objects", objects, first);
         printJsonRows("faces", faces, first);
         std::printf("\n]}\n");
     } else {
-        printTable("Scenes (ratio = frame time / ideal reference frame, median of alternating 10 ms slices)", main,
-                   true);
-        if (!objects.empty()) printTable("Cost against objects in view", objects, false);
-        if (!faces.empty()) printTable("Cost against wall faces drawn", faces, true);
+        printTable("Scenes (ratio = frame time / ideal reference frame, median of alternating 10 ms slices)", main);
+        if (!objects.empty()) printTable("Cost against objects in view", objects);
+        if (!faces.empty()) printTable("Cost against wall faces drawn", faces);
         std::printf("\nstart-up to the first frame: %.2f ms\n", startup);
+        std::printf("ideal frame: code at %s; 'ideal ns' is its median time beside each scene, 'slow' the\n"
+                    "slice pairs left out as taken in a slow phase, 'again' the measurements repeated\n",
+                    ReferenceFrame::codePlacement().c_str());
+        if (sessions && !world)
+            std::printf("\nSessions\n"
+                        "index a %.0f-minute recording: %.2f s\n"
+                        "seek to a random frame of it: median %.2f ms, worst %.2f ms; one frame back: median %.2f ms\n"
+                        "GIF export of %.0f minutes, engine included: %.0f frames/s, %.0f times real time\n",
+                        session.recordingMinutes, session.indexSeconds, session.seekMedianMs, session.seekWorstMs,
+                        session.stepBackMedianMs, session.gifMinutes, session.gifFramesPerSecond,
+                        session.gifTimesRealTime);
     }
     return hashesGood ? 0 : 1;
 }

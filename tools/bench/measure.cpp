@@ -30,19 +30,35 @@ double referenceSlice(ReferenceFrame& reference, std::chrono::nanoseconds budget
 }
 
 Measurement measureOnce(SceneRunner& runner, ReferenceFrame& reference, const MeasureSettings& settings) {
-    std::vector<double> ratios;
-    std::vector<double> sceneNs;
+    struct Pair {
+        double scene, ref;
+    };
+    std::vector<Pair> pairs;
     referenceSlice(reference, settings.slice);  // warm both up
     runner.runFor(settings.slice);
-    for (int i = 0; i < settings.pairs; ++i) {
+    double fastestRef = 0;
+    for (int i = 0; i < 2 * settings.pairs; ++i) {
         const auto [frames, spent] = runner.runFor(settings.slice);
         const double ns = static_cast<double>(spent.count()) / static_cast<double>(frames);
         const double ref = referenceSlice(reference, settings.slice);
-        sceneNs.push_back(ns);
-        ratios.push_back(ns / ref);
+        if (fastestRef == 0 || ref < fastestRef) fastestRef = ref;
+        pairs.push_back({ns, ref});
+        const auto kept = std::count_if(pairs.begin(), pairs.end(),
+                                        [&](const Pair& p) { return p.ref <= fastestRef * settings.slowPhase; });
+        if (kept >= settings.pairs) break;
     }
-    return Measurement{percentile(sceneNs, 0.5), percentile(ratios, 0.5), percentile(ratios, 0.1),
-                       percentile(ratios, 0.9)};
+    std::vector<double> ratios, sceneNs, refNs;
+    for (const Pair& p : pairs) {
+        if (p.ref > fastestRef * settings.slowPhase) continue;
+        ratios.push_back(p.scene / p.ref);
+        sceneNs.push_back(p.scene);
+        refNs.push_back(p.ref);
+    }
+    Measurement m{percentile(sceneNs, 0.5), percentile(ratios, 0.5), percentile(ratios, 0.1),
+                  percentile(ratios, 0.9)};
+    m.referenceNs = percentile(refNs, 0.5);
+    m.discarded = static_cast<int>(pairs.size() - ratios.size());
+    return m;
 }
 
 }  // namespace
@@ -51,10 +67,15 @@ Measurement measureScene(const Scene& scene, const std::filesystem::path& data, 
                          const MeasureSettings& settings) {
     SceneRunner runner(scene, data);
     Measurement best = measureOnce(runner, reference, settings);
-    for (int attempt = 1; attempt < settings.attempts && best.spread() > settings.maxSpread; ++attempt) {
+    int discarded = best.discarded;
+    int attempt = 1;
+    for (; attempt < settings.attempts && best.spread() > settings.maxSpread; ++attempt) {
         const Measurement again = measureOnce(runner, reference, settings);
+        discarded += again.discarded;
         if (again.spread() < best.spread()) best = again;
     }
+    best.discarded = discarded;
+    best.retries = attempt - 1;
     return best;
 }
 

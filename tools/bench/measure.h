@@ -15,6 +15,9 @@ struct Measurement {
     double ratio = 0;           // median of scene / reference, slice by slice
     double ratioP10 = 0;
     double ratioP90 = 0;
+    double referenceNs = 0;     // the ideal frame's median time in the same slices
+    int discarded = 0;          // slice pairs left out as taken in a slow phase
+    int retries = 0;            // whole measurements repeated for too wide a spread
     double spread() const { return ratio > 0 ? (ratioP90 - ratioP10) / ratio : 0; }
 };
 
@@ -23,6 +26,11 @@ struct MeasureSettings {
     int pairs = 40;
     int attempts = 3;          // retries while the spread exceeds maxSpread
     double maxSpread = 0.05;
+    // A pair whose ideal-frame slice ran this much slower than the fastest
+    // one of the measurement fell into one of the machine's slow phases,
+    // which slow memory-heavy code more than the rest: its ratio is skewed.
+    // It is left out and run again, up to as many times as there are pairs.
+    double slowPhase = 1.5;
 };
 
 Measurement measureScene(const Scene& scene, const std::filesystem::path& data, ReferenceFrame& reference,

@@ -1,4 +1,4 @@
-// PNG reading and writing through libpng.
+// PNG reading through libpng; writing through png_encode.
 #include "common/png_io.h"
 
 #include <cerrno>
@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include "common/colour_components.h"
+#include "common/png_encode.h"
 #include "platform/system/file_calls.h"
 
 namespace cellview {
@@ -30,75 +31,20 @@ void reportError(png_structp png, png_const_charp message) {
 }
 void ignoreWarning(png_structp, png_const_charp) {}
 
-// Writes rows of `channels`-byte pixels with the given colour type.
-bool writePng(const std::filesystem::path& path, int width, int height, int colourType, const uint8_t* pixels,
-              int bytesPerPixel, const RgbPalette* palette, std::string& error) {
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    FilePtr file(os::openStream(temporary, "wb"));
-    if (!file) {
-        error = temporary.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, reportError, ignoreWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, nullptr);
-        error = "out of memory";
-        return false;
-    }
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        file.reset();
-        os::removeFile(temporary);
-        error = path.string() + ": " + error;
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::array<png_color, 256> entries{};
-    if (palette) {
-        for (size_t i = 0; i < 256; ++i)
-            entries[i] = png_color{(*palette)[i * 3], (*palette)[i * 3 + 1], (*palette)[i * 3 + 2]};
-        png_set_PLTE(png, info, entries.data(), 256);
-    }
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * width * bytesPerPixel);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0 || std::fclose(file.release()) != 0) {
-        error = temporary.string() + ": " + std::strerror(errno);
-        os::removeFile(temporary);
-        return false;
-    }
-    if (!os::replaceFile(temporary, path)) {
-        error = path.string() + ": " + std::strerror(errno);
-        os::removeFile(temporary);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool writeIndexedPng(const std::filesystem::path& path, int width, int height, const uint8_t* indices,
                      const RgbPalette& palette, std::string& error) {
-    return writePng(path, width, height, PNG_COLOR_TYPE_PALETTE, indices, 1, &palette, error);
+    return PngEncoder().write(path, width, height, PngColour::Indexed, indices, 1, palette.data(), error);
 }
 
 bool writeRgbPngFromIndices(const std::filesystem::path& path, int width, int height, const uint8_t* indices,
                             const RgbPalette& palette, std::string& error) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i)
-        for (size_t k = 0; k < 3; ++k) rgb[i * 3 + k] = palette[static_cast<size_t>(indices[i]) * 3 + k];
-    return writePng(path, width, height, PNG_COLOR_TYPE_RGB, rgb.data(), 3, nullptr, error);
+    return PngEncoder().writeRgbFromIndices(path, width, height, indices, palette.data(), error);
 }
 
 bool writeGreyPng(const std::filesystem::path& path, int width, int height, const uint8_t* grey, std::string& error) {
-    return writePng(path, width, height, PNG_COLOR_TYPE_GRAY, grey, 1, nullptr, error);
+    return PngEncoder().write(path, width, height, PngColour::Grey, grey, 1, nullptr, error);
 }
 
 namespace {
@@ -189,7 +135,7 @@ bool decodePng(const std::filesystem::path& path, int wantWidth, int wantHeight,
 }  // namespace
 
 bool writeRgbaPng(const std::filesystem::path& path, int width, int height, const uint8_t* rgba, std::string& error) {
-    return writePng(path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, rgba, 4, nullptr, error);
+    return PngEncoder().write(path, width, height, PngColour::Rgba, rgba, 4, nullptr, error);
 }
 
 bool readPng(const std::filesystem::path& path, DecodedPng& image, std::string& error) {

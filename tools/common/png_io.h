@@ -1,5 +1,5 @@
-// PNG files through libpng: indexed and RGB images in, indexed, RGB and grey
-// images out.
+// PNG files: indexed and RGB images in (through libpng), indexed, RGB, grey
+// and RGBA images out (through png_encode).
 #pragma once
 
 #include <array>

@@ -36,21 +36,24 @@ bool readReplayScript(const std::string& name, const char* program, std::string&
     return true;
 }
 
-ReplayEnd runReplay(HeadlessRig& rig, FrameAndStateFiles& files, const char* program,
-              const std::function<bool(std::string& error)>& openMore) {
+ReplayEnd runReplay(HeadlessRig& rig, FrameAndStateFiles& files, const char* program, const ReplaySteps& steps) {
     Engine& engine = *rig.engine;
     if (engine.start()) {
-        std::string error;
-        if (!files.open(error) || (openMore && !openMore(error))) {
-            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-            return {kUsageError, false};
+        if (steps.started) {
+            if (const auto status = steps.started()) return {*status, false, true};
         }
-        int64_t frame = 0;
+        std::string error;
+        if (!files.open(error) || (steps.openMore && !steps.openMore(error))) {
+            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+            return {kUsageError, false, true};
+        }
+        uint64_t frame = 0;
         bool running = true;
         while (running) {
             running = engine.runFrame();
-            if (files.writesState()) files.writeStateLine(stateLine(engine.state(), frame));
+            if (files.writesState()) files.writeStateLine(stateLine(engine.state(), static_cast<int64_t>(frame)));
             ++frame;
+            if (steps.enough && steps.enough(frame)) break;
         }
     }
     const bool closed = files.close();

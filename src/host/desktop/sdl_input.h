@@ -39,6 +39,15 @@ public:
     using ScreenshotHandler = std::function<void(const VideoMemory&, const ColourTable&)>;
     void onScreenshot(ScreenshotHandler handler) { screenshot_ = std::move(handler); }
 
+    // Every key pressed (not repeats), by USB HID usage, before the engine
+    // sees it: for the keys the viewer acts on between frames.
+    using KeyHandler = std::function<void(uint16_t usage)>;
+    void onKeyPressed(KeyHandler handler) { keyPressed_ = std::move(handler); }
+
+    // Takes the mouse now, as a click in the window would (once the window
+    // shows): for play that begins without one, after watching.
+    void takeMouse() { capture(display_.shown()); }
+
 private:
     void handle(const SDL_Event& event);
     void onKeyDown(const SDL_Event& event);
@@ -53,6 +62,7 @@ private:
     const Engine* engine_ = nullptr;
     SessionRecorder* recorder_ = nullptr;
     ScreenshotHandler screenshot_;
+    KeyHandler keyPressed_;
     bool captured_ = false;
     // Until the window first loses the focus, gaining it takes the mouse;
     // after that only a click does.

@@ -1,0 +1,52 @@
+// Writing PNG files in one piece: every row at once through libdeflate.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct libdeflate_compressor;
+
+namespace cellview {
+
+// PNG colour types, as the file's header spells them.
+enum class PngColour : uint8_t { Grey = 0, Rgb = 2, Indexed = 3, Rgba = 6 };
+
+// Keeps its compressor and buffers from one picture to the next: an export
+// writes hundreds of pictures a second, and making them afresh each time
+// costs more than compressing.
+class PngEncoder {
+public:
+    PngEncoder();
+    ~PngEncoder();
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
+
+    // width x height pixels of `bytesPerPixel` bytes, row-major; `palette`
+    // (256 RGB entries) for an indexed picture, else null. Written to a
+    // temporary file first and renamed over `path`, so a failed write never
+    // leaves a cut-short picture under the name asked for.
+    bool write(const std::filesystem::path& path, int width, int height, PngColour colour, const uint8_t* pixels,
+               int bytesPerPixel, const uint8_t* palette, std::string& error);
+    // Palette indices written as 8-bit RGB through `palette` (256 RGB entries).
+    bool writeRgbFromIndices(const std::filesystem::path& path, int width, int height, const uint8_t* indices,
+                             const uint8_t* palette, std::string& error);
+
+private:
+    struct CompressorFree {
+        void operator()(libdeflate_compressor* c) const;
+    };
+    uint8_t* rowsFor(int width, int height, int bytesPerPixel);
+    bool finish(const std::filesystem::path& path, int width, int height, PngColour colour, const uint8_t* palette,
+                std::string& error);
+
+    std::unique_ptr<libdeflate_compressor, CompressorFree> compressor_;
+    std::vector<uint8_t> rows_;        // each row led by its filter type, and a spare byte
+    size_t rowsSize_ = 0;              // the rows without the spare byte
+    std::vector<uint8_t> compressed_;
+    std::vector<uint8_t> file_;
+};
+
+}  // namespace cellview
