@@ -12,6 +12,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config must name only this target's libraries, never the host's.
+set(ENV{PKG_CONFIG_LIBDIR} ${CELLVIEW_TARGET_PREFIX}/lib/pkgconfig)
 # One self-contained .exe per program: the C++ run-time, the thread library
 # and zlib linked in, so nothing has to be copied beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
