@@ -6,9 +6,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/system/file_calls.h"
 
 namespace cellview {
 
@@ -28,14 +27,14 @@ std::array<std::atomic<bool>, kSlots> pendingUsed{};
 
 extern "C" void removePendingAndResignal(int signal) {
     for (size_t i = 0; i < kSlots; ++i)
-        if (pendingUsed[i].load()) ::unlink(pendingNames[i].data());
+        if (pendingUsed[i].load()) os::removeInSignalHandler(pendingNames[i].data());
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
 int claimSlot(const std::string& name) {
     static const bool installed = [] {
-        for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, removePendingAndResignal);
+        for (int s : os::endingSignals()) std::signal(s, removePendingAndResignal);
         return true;
     }();
     (void)installed;
@@ -58,31 +57,28 @@ void releaseSlot(int slot) {
 std::unique_ptr<PendingOutput> PendingOutput::create(const std::filesystem::path& target, std::string& error) {
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
+    // An ordinary file, as any other export.
+    const int fd = os::createTemporaryFile(pattern);
     if (fd < 0) {
         error = cannotWrite(target, errno);
         return nullptr;
     }
-    // mkstemp makes the file for its owner alone; an export is an ordinary file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, static_cast<mode_t>(0666 & ~mask));
-    std::FILE* file = fdopen(fd, "wb");
+    std::FILE* file = os::streamOver(fd, "wb");
     if (!file) {
         error = cannotWrite(target, errno);
-        close(fd);
-        std::remove(pattern.c_str());
+        os::closeFile(fd);
+        os::removeFile(pattern);
         return nullptr;
     }
     return std::unique_ptr<PendingOutput>(new PendingOutput(target, pattern, file));
 }
 
 PendingOutput::PendingOutput(std::filesystem::path target, std::filesystem::path temporary, std::FILE* file)
-    : target_(std::move(target)), temporary_(std::move(temporary)), file_(file), slot_(claimSlot(temporary_)) {}
+    : target_(std::move(target)), temporary_(std::move(temporary)), file_(file), slot_(claimSlot(temporary_.string())) {}
 
 PendingOutput::~PendingOutput() {
     closeFile();
-    if (!committed_) std::remove(temporary_.c_str());
+    if (!committed_) os::removeFile(temporary_);
     releaseSlot(slot_);
 }
 
@@ -95,21 +91,17 @@ void PendingOutput::closeFile() {
 bool PendingOutput::commit(std::string& error) {
     int why = 0;
     if (file_ && (std::fflush(file_) != 0 || std::ferror(file_))) why = errno ? errno : EIO;
-    closeFile();
-    if (!why && failed_) why = EIO;
     // The data reaches the disk before the name does, so a crash leaves the
     // old file or the whole new one.
-    if (!why) {
-        const int fd = ::open(temporary_.c_str(), O_RDONLY);
-        if (fd < 0 || ::fsync(fd) != 0) why = errno;
-        if (fd >= 0) ::close(fd);
-    }
-    if (!why && std::rename(temporary_.c_str(), target_.c_str()) != 0) why = errno;
+    if (!why && file_ && !os::flushToDisk(os::descriptorOf(file_))) why = errno;
+    closeFile();
+    if (!why && failed_) why = EIO;
+    if (!why && !os::replaceFile(temporary_, target_)) why = errno;
     releaseSlot(slot_);
     slot_ = -1;
     if (why) {
         error = cannotWrite(target_, why);
-        std::remove(temporary_.c_str());
+        os::removeFile(temporary_);
         return false;
     }
     committed_ = true;

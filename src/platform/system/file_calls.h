@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 
 namespace cellview::os {
@@ -56,6 +57,12 @@ bool mayCreateIn(const std::filesystem::path& folder);
 // file rewritten in place of another (a private one, say) keeps its rights.
 // Windows files take theirs from their folder: nothing to do there.
 bool keepRightsOf(const std::filesystem::path& like, int fd);
+
+// The signals that end a program from outside on this system (Ctrl+C, a
+// closed terminal, a request to stop), and a removal that a handler of
+// them may call.
+std::span<const int> endingSignals();
+void removeInSignalHandler(const char* path);
 
 // Where this user's settings live (POSIX: $XDG_CONFIG_HOME or ~/.config;
 // Windows: %APPDATA%); empty when the environment names no such place.

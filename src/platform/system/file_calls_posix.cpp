@@ -1,7 +1,9 @@
 // The file calls on POSIX systems: plain descriptors, closed on exec.
 #include "platform/system/file_calls.h"
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,6 +65,12 @@ bool keepRightsOf(const std::filesystem::path& like, int fd) {
     const mode_t mode = ::stat(like.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
     return ::fchmod(fd, mode) == 0;
 }
+
+std::span<const int> endingSignals() {
+    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+    return kSignals;
+}
+void removeInSignalHandler(const char* path) { ::unlink(path); }
 
 std::filesystem::path userSettingsFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");

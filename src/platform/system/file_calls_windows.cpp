@@ -3,8 +3,10 @@
 #include "platform/system/file_calls.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
@@ -134,6 +136,13 @@ bool removeFile(const std::filesystem::path& path) { return _wunlink(path.c_str(
 // Windows keeps no execute right on folders; writing decides both.
 bool mayWriteFile(const std::filesystem::path& path) { return _waccess(path.c_str(), 2) == 0; }
 bool mayCreateIn(const std::filesystem::path& folder) { return _waccess(folder.c_str(), 2) == 0; }
+
+// Windows has no hang-up signal; its run-time raises SIGINT for Ctrl+C.
+std::span<const int> endingSignals() {
+    static constexpr std::array<int, 2> kSignals{SIGINT, SIGTERM};
+    return kSignals;
+}
+void removeInSignalHandler(const char* path) { _unlink(path); }
 
 bool keepRightsOf(const std::filesystem::path&, int) { return true; }
 
