@@ -4,6 +4,7 @@
 #include <string>
 
 #include "art/default_data.h"
+#include "platform/files/safe_write.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -13,10 +14,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path corpus = argv[1];
     const cellview::DataFiles data = cellview::generateDefaultData();
     std::string error;
-    if (!cellview::writeFileAtomically(corpus / "texture_pages" / "default", data.texturePages, error) ||
-        !cellview::writeFileAtomically(corpus / "background" / "default", data.background, error)) {
+    if (!cellview::replaceFile(corpus / "texture_pages" / "default", data.texturePages, error) ||
+        !cellview::replaceFile(corpus / "background" / "default", data.background, error)) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
-        return 1;
+        return 74;
     }
     return 0;
 }

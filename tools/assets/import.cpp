@@ -102,10 +102,9 @@ bool importImages(const std::filesystem::path& in, DataFiles& files, ImportRepor
 
 }  // namespace
 
-bool importPictures(const std::filesystem::path& in, const std::filesystem::path& dir, ImportReport& report,
-                    std::string& error) {
+bool importPictures(const std::filesystem::path& in, DataFiles& files, ImportReport& report, std::string& error) {
     if (!requireFolder(in, error)) return false;
-    DataFiles files = generateDefaultData();
+    files = generateDefaultData();
     // The bytes past the palette and the screen are never used; keep them 0.
     files.palette.back() = 0;
     files.background.back() = 0;
@@ -117,13 +116,7 @@ bool importPictures(const std::filesystem::path& in, const std::filesystem::path
         for (const std::string& name : missing) list += (list.empty() ? "" : ", ") + name;
         report.notes.push_back("not given, taken from the default data: " + list);
     }
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        error = dir.string() + ": cannot make the folder (" + ec.message() + ")";
-        return false;
-    }
-    return writeDataFiles(files, dir, error);
+    return true;
 }
 
 }  // namespace cellview

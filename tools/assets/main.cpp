@@ -1,45 +1,25 @@
 // cellview-assets: makes the default data files, turns data files into PNG
 // pictures and back, and checks them.
+//
+// Exit status: 0 when done; 1 for an input that is missing or wrong, or data
+// files that are not usable; 64 for a bad command line or an output path it
+// may not write; 74 when writing failed (the old files then stay as they
+// were); 70 for a failure inside the program.
 #include <cstdio>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "common/command_line.h"
+#include "common/program_guard.h"
 
-#include "art/default_data.h"
 #include "check.h"
 #include "data_folder.h"
-#include "export.h"
-#include "import.h"
+#include "write_commands.h"
 
 namespace {
 
-int fail(const std::string& error) {
-    std::fprintf(stderr, "cellview-assets: %s\n", error.c_str());
-    return 1;
-}
-
-int runGenerate(const std::string& dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    std::string error;
-    return cellview::writeDataFiles(cellview::generateDefaultData(), dir, error) ? 0 : fail(error);
-}
-
-int runExport(const std::string& dir, const std::string& out) {
-    std::string error;
-    return cellview::exportDataFiles(dir, out, error) ? 0 : fail(error);
-}
-
-int runImport(const std::string& in, const std::string& dir) {
-    cellview::ImportReport report;
-    std::string error;
-    if (!cellview::importPictures(in, dir, report, error)) return fail(error);
-    for (const std::string& note : report.notes) std::printf("%s\n", note.c_str());
-    for (const std::string& warning : report.warnings) std::printf("warning: %s\n", warning.c_str());
-    return 0;
-}
+using cellview::kBadInput;
 
 int runCheck(const std::string& dir) {
     const cellview::CheckReport report = cellview::checkDataFolder(dir);
@@ -48,12 +28,10 @@ int runCheck(const std::string& dir) {
     std::printf("%s: %s (%s, %s)\n", dir.c_str(), report.usable() ? "usable" : "not usable",
                 cellview::countOf(static_cast<long>(report.errors.size()), "error").c_str(),
                 cellview::countOf(static_cast<long>(report.warnings.size()), "warning").c_str());
-    return report.usable() ? 0 : 1;
+    return report.usable() ? 0 : kBadInput;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     CLI::App app{"Makes, converts and checks the view engine's data files."};
     app.require_subcommand(1);
     std::string dir;
@@ -69,8 +47,14 @@ int main(int argc, char** argv) {
     auto* checker = app.add_subcommand("check", "tell whether the data files of DIR are usable by the engine");
     checker->add_option("DIR", dir, "folder with the data files")->required();
     if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-assets")) return *status;
-    if (generate->parsed()) return runGenerate(dir);
-    if (exporter->parsed()) return runExport(dir, other);
-    if (importer->parsed()) return runImport(other, dir);
+    if (generate->parsed()) return cellview::generateCommand(dir);
+    if (exporter->parsed()) return cellview::exportCommand(dir, other);
+    if (importer->parsed()) return cellview::importCommand(other, dir);
     return runCheck(dir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return cellview::guardedMain("cellview-assets", [&] { return run(argc, argv); });
 }

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     app.add_option("--data", data, "folder with the data files the scene hashes were recorded on");
     app.add_flag("--json", json, "print the results as JSON");
     app.add_flag("--record", record, "print each scene's hash instead of checking it");
-    app.add_option("--snapshots", snapshots, "write the last frame of each scene as DIR/NAME.png");
+    app.add_option("--snapshots", snapshots, "write the last frame of each scene as DIR/NAME.png")
+        ->check(cellview::kNonEmptyName);
     app.add_option("--scene", only, "run only these scenes (repeatable)");
     app.add_option("--pairs", settings.pairs, "timed slice pairs per scene")->check(CLI::Range(3, 10000));
     app.add_flag("!--no-scaling", scaling, "skip the scaling table");

@@ -9,9 +9,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/exit_statuses.h"
+
 namespace cellview {
 
-inline constexpr int kUsageError = 64;
+// For options naming a file or folder: an empty name would silently mean
+// the current folder, or nothing at all.
+inline const CLI::Validator kNonEmptyName(
+    [](const std::string& name) { return name.empty() ? std::string("an empty name") : std::string(); }, "");
 
 // Parses into `app`; an exit status when the program should end at once.
 inline std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv, const char* program) {

@@ -9,6 +9,8 @@
 
 #include <png.h>
 
+#include "platform/files/safe_write.h"
+
 namespace cellview {
 
 namespace {
@@ -27,15 +29,16 @@ void reportError(png_structp png, png_const_charp message) {
 }
 void ignoreWarning(png_structp, png_const_charp) {}
 
-// Writes rows of `channels`-byte pixels with the given colour type.
-bool writePng(const std::filesystem::path& path, int width, int height, int colourType, const uint8_t* pixels,
-              int bytesPerPixel, const RgbPalette* palette, std::string& error) {
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    FilePtr file(std::fopen(temporary.c_str(), "wb"));
-    if (!file) {
-        error = temporary.string() + ": " + std::strerror(errno);
-        return false;
-    }
+void appendToVector(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+void nothingToFlush(png_structp) {}
+
+// Encodes rows of `bytesPerPixel`-byte pixels with the given colour type.
+bool encodePng(int width, int height, int colourType, const uint8_t* pixels, int bytesPerPixel,
+               const RgbPalette* palette, std::vector<uint8_t>& out, std::string& error) {
+    out.clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, reportError, ignoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
@@ -46,12 +49,9 @@ bool writePng(const std::filesystem::path& path, int width, int height, int colo
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        file.reset();
-        std::remove(temporary.c_str());
-        error = path.string() + ": " + error;
         return false;
     }
-    png_init_io(png, file.get());
+    png_set_write_fn(png, &out, appendToVector, nothingToFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::array<png_color, 256> entries{};
@@ -66,17 +66,24 @@ bool writePng(const std::filesystem::path& path, int width, int height, int colo
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0 || std::fclose(file.release()) != 0) {
-        error = temporary.string() + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path.string() + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
     return true;
+}
+
+bool writePng(const std::filesystem::path& path, int width, int height, int colourType, const uint8_t* pixels,
+              int bytesPerPixel, const RgbPalette* palette, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!encodePng(width, height, colourType, pixels, bytesPerPixel, palette, bytes, error)) {
+        error = path.string() + ": " + error;
+        return false;
+    }
+    return replaceFile(path, bytes, error);
+}
+
+std::vector<uint8_t> rgbFromIndices(int width, int height, const uint8_t* indices, const RgbPalette& palette) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i)
+        for (size_t k = 0; k < 3; ++k) rgb[i * 3 + k] = palette[static_cast<size_t>(indices[i]) * 3 + k];
+    return rgb;
 }
 
 }  // namespace
@@ -97,10 +104,17 @@ bool writeIndexedPng(const std::filesystem::path& path, int width, int height, c
 
 bool writeRgbPngFromIndices(const std::filesystem::path& path, int width, int height, const uint8_t* indices,
                             const RgbPalette& palette, std::string& error) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i)
-        for (size_t k = 0; k < 3; ++k) rgb[i * 3 + k] = palette[static_cast<size_t>(indices[i]) * 3 + k];
+    const std::vector<uint8_t> rgb = rgbFromIndices(width, height, indices, palette);
     return writePng(path, width, height, PNG_COLOR_TYPE_RGB, rgb.data(), 3, nullptr, error);
+}
+
+bool encodeIndexedPng(int width, int height, const uint8_t* indices, const RgbPalette& palette,
+                      std::vector<uint8_t>& out, std::string& error) {
+    return encodePng(width, height, PNG_COLOR_TYPE_PALETTE, indices, 1, &palette, out, error);
+}
+
+bool encodeGreyPng(int width, int height, const uint8_t* grey, std::vector<uint8_t>& out, std::string& error) {
+    return encodePng(width, height, PNG_COLOR_TYPE_GRAY, grey, 1, nullptr, out, error);
 }
 
 bool writeGreyPng(const std::filesystem::path& path, int width, int height, const uint8_t* grey, std::string& error) {

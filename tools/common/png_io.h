@@ -18,6 +18,10 @@ using RgbPalette = std::array<uint8_t, 256 * 3>;
 // becomes 255 and 0 stays 0.
 RgbPalette widenColourTable(const uint8_t* sixBitRgb);
 
+// Every picture is written whole under a temporary name and then put in
+// place, so a failed write leaves any old file as it was; `error` then says
+// "PATH: reason".
+
 // width x height palette indices, row-major, written as an indexed PNG that
 // carries the palette.
 bool writeIndexedPng(const std::filesystem::path& path, int width, int height, const uint8_t* indices,
@@ -28,6 +32,11 @@ bool writeRgbPngFromIndices(const std::filesystem::path& path, int width, int he
 bool writeGreyPng(const std::filesystem::path& path, int width, int height, const uint8_t* grey, std::string& error);
 // width x height pixels of four bytes: red, green, blue, alpha.
 bool writeRgbaPng(const std::filesystem::path& path, int width, int height, const uint8_t* rgba, std::string& error);
+
+// The same pictures encoded in memory, for files written as a set.
+bool encodeIndexedPng(int width, int height, const uint8_t* indices, const RgbPalette& palette,
+                      std::vector<uint8_t>& out, std::string& error);
+bool encodeGreyPng(int width, int height, const uint8_t* grey, std::vector<uint8_t>& out, std::string& error);
 
 // A decoded image: palette indices when the file is indexed, else RGBA.
 struct DecodedPng {

@@ -1,5 +1,9 @@
 // cellview-replay: runs the engine's start-up and frame loop headless from a
 // script, writing the presented frames and the state after every frame.
+//
+// Exit status: the engine's own; 64 for a bad command line, a bad script
+// line or an output it may not write; 74 when an output could not be
+// written (the run stops there and its outputs are as before it).
 #include <cstdio>
 #include <string>
 
@@ -8,6 +12,7 @@
 #include "common/command_line.h"
 #include "common/output_files.h"
 #include "common/png_io.h"
+#include "common/program_guard.h"
 #include "driver/state_report.h"
 #include "host/headless/headless_backend.h"
 #include "host/common/session_header.h"
@@ -38,14 +43,22 @@ bool readScript(const std::string& name, std::string& text) {
     return read;
 }
 
-// "cannot write PATH (why)" for the first output that cannot be written.
+// "cannot write PATH (why)" for the first output that cannot be written, or
+// that is another output or one of the inputs.
 std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& files) {
     std::string text = files.problem();
     if (text.empty() && !o.png.empty()) {
-        const std::string why = cellview::outputFolderProblem(o.png);
+        const std::string why = cellview::folderOutputProblem(o.png);
         if (!why.empty()) text = "cannot write " + o.png + " (" + why + ")";
     }
-    return text;
+    if (!text.empty()) return text;
+    cellview::FileClaims claims;
+    if (o.script == "-") claims.standardInput("the script");
+    else claims.input(o.script, "the script");
+    cellview::claimDataFiles(claims, o.data);
+    files.claim(claims);
+    if (!o.png.empty()) claims.output(o.png, "--png");
+    return claims.clash();
 }
 
 // The outputs, made only once the engine has started, so that a run that
@@ -57,11 +70,31 @@ bool openOutputs(const Options& o, cellview::FrameAndStateFiles& files, std::str
         std::filesystem::create_directories(o.png, ec);
         if (ec) {
             error = "cannot write " + o.png + " (" + ec.message() + ")";
+            files.undo();
             return false;
         }
     }
     return true;
 }
+
+// Each presented frame as DIR/frame_NNNNN.png, until one cannot be written.
+class PngFrames {
+public:
+    explicit PngFrames(std::string folder) : folder_(std::move(folder)) {}
+    void write(const cellview::VideoMemory& screen, const cellview::ColourTable& colours) {
+        if (folder_.empty() || !failure_.empty()) return;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(written_++));
+        cellview::writeRgbPngFromIndices(std::filesystem::path(folder_) / name, 320, 200, screen.data(),
+                                         cellview::widenColourTable(colours.data()), failure_);
+    }
+    const std::string& failure() const { return failure_; }
+
+private:
+    std::string folder_;
+    int64_t written_ = 0;
+    std::string failure_;
+};
 
 // The run itself, once the command line and the script are known good.
 int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files) {
@@ -71,52 +104,47 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
     settings.options.dataFolder = o.data;
     cellview::HeadlessRig rig(std::move(script), settings);
 
-    bool pngFailed = false;
-    int64_t presented = 0;
+    PngFrames pngs(o.png);
     rig.display.onFrame([&](const cellview::VideoMemory& screen, const cellview::ColourTable& colours) {
         files.writeFrame(screen.data(), screen.size());
-        if (!o.png.empty()) {
-            char name[32];
-            std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(presented));
-            std::string error;
-            if (!cellview::writeRgbPngFromIndices(std::filesystem::path(o.png) / name, 320, 200, screen.data(),
-                                                  cellview::widenColourTable(colours.data()), error)) {
-                std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
-                pngFailed = true;
-            }
-        }
-        ++presented;
+        pngs.write(screen, colours);
     });
 
     cellview::Engine& engine = *rig.engine;
-    if (engine.start()) {
-        std::string error;
-        if (!openOutputs(o, files, error)) {
-            std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
-            return kUsageError;
-        }
-        int64_t frame = 0;
-        bool running = true;
-        while (running) {
-            running = engine.runFrame();
-            if (files.writesState()) files.writeStateLine(cellview::stateLine(engine.state(), frame));
-            ++frame;
-        }
+    if (!engine.start()) return engine.exitStatus();
+    std::string error;
+    if (!openOutputs(o, files, error)) {
+        std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
+        return kUsageError;
     }
-    if (!files.close() || pngFailed) std::fprintf(stderr, "cellview-replay: writing the output failed\n");
-    return engine.exitStatus();
+    // A write that fails ends the run there: what it was asked to write
+    // cannot be had.
+    std::string failure;
+    for (int64_t frame = 0; failure.empty(); ++frame) {
+        const bool running = engine.runFrame();
+        if (files.writesState()) files.writeStateLine(cellview::stateLine(engine.state(), frame));
+        failure = !files.failure().empty() ? files.failure() : pngs.failure();
+        if (!running) break;
+    }
+    if (failure.empty() && !files.close()) failure = files.failure();
+    if (failure.empty()) return engine.exitStatus();
+    files.undo();
+    std::fprintf(stderr, "cellview-replay: %s\n", failure.c_str());
+    return cellview::kWriteFailed;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int replay(int argc, char** argv) {
     Options o;
     CLI::App app{"Runs the view engine headless from a replay script."};
-    app.add_option("SCRIPT", o.script, "script file; - or absent: standard input");
+    app.add_option("SCRIPT", o.script, "script file; - or absent: standard input")
+        ->check(cellview::kNonEmptyName);
     app.add_option("--data", o.data, "folder holding block.gfx, NORM.PAL and data.gfx");
-    app.add_option("--frames", o.frames, "append every presented frame to FILE as 64000 raw bytes");
-    app.add_option("--png", o.png, "write every presented frame as DIR/frame_NNNNN.png");
-    app.add_option("--state", o.state, "write one JSON state line per frame to FILE");
+    app.add_option("--frames", o.frames, "append every presented frame to FILE as 64000 raw bytes")
+        ->check(cellview::kNonEmptyName);
+    app.add_option("--png", o.png, "write every presented frame as DIR/frame_NNNNN.png")
+        ->check(cellview::kNonEmptyName);
+    app.add_option("--state", o.state, "write one JSON state line per frame to FILE")
+        ->check(cellview::kNonEmptyName);
     app.add_option("--xms-kib", o.xmsKiB, "largest free extended-memory block in KiB; 0: no driver")
         ->check(CLI::Range(0u, 4194304u));
     app.add_flag("--no-mouse", o.noMouse, "run without a mouse driver");
@@ -145,4 +173,10 @@ int main(int argc, char** argv) {
     }
 
     return run(o, std::move(script), files);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return cellview::guardedMain("cellview-replay", [&] { return replay(argc, argv); });
 }

@@ -56,6 +56,7 @@ int parseViewerOptions(int argc, char** argv, ViewerOptions& o) {
         ->check(CLI::Range(0u, 4194304u))
         ->type_name("N");
     app.add_option("--record", o.record, "write the session to FILE as a replay script for cellview-replay")
+        ->check(kNonEmptyName)
         ->type_name("FILE");
     app.add_option("--scaling", scaling,
                    "sharp: whole multiples, then smooth to the window (default); integer: whole multiples only; "
@@ -70,8 +71,10 @@ int parseViewerOptions(int argc, char** argv, ViewerOptions& o) {
         ->type_name("X");
     app.add_flag("--no-vsync", noVsync, "do not wait for the display's refresh: frames run uncapped");
     app.add_option("--frames", o.frames, "append every presented frame to FILE as 64000 raw bytes")
+        ->check(kNonEmptyName)
         ->type_name("FILE");
     app.add_option("--state", o.state, "write one JSON state line per frame to FILE, as cellview-replay does")
+        ->check(kNonEmptyName)
         ->type_name("FILE");
     if (const auto status = parseCommandLine(app, argc, argv, "cellview")) return *status;
     if (!window.empty()) {

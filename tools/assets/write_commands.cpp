@@ -1,0 +1,99 @@
+// generate, export and import: checks first, then the work, then the set.
+#include "write_commands.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "assets/asset_files.h"
+#include "common/command_line.h"
+#include "common/exit_statuses.h"
+#include "data_folder.h"
+#include "export.h"
+#include "import.h"
+#include "platform/files/output_paths.h"
+#include "platform/files/safe_write.h"
+
+namespace cellview {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int fail(const std::string& error, int status) {
+    std::fprintf(stderr, "cellview-assets: %s\n", error.c_str());
+    return status;
+}
+
+std::vector<std::string> dataFileNames() { return {kTexturePagesFile, kPaletteFile, kBackgroundFile}; }
+
+// "cannot write PATH (why)" when the folder, or any of the named files in it,
+// cannot be written, or when one of them is one of `inputs`.
+std::string outputSetProblem(const fs::path& folder, const std::vector<std::string>& names,
+                             const std::vector<fs::path>& inputs) {
+    if (const std::string why = folderOutputProblem(folder); !why.empty())
+        return "cannot write " + folder.string() + " (" + why + ")";
+    FileClaims claims;
+    for (const fs::path& input : inputs) claims.input(input, "the input");
+    for (const std::string& name : names) {
+        const fs::path path = folder / name;
+        // A name not there yet is made in the folder, checked above.
+        if (os::lookAt(path).kind == os::EntryKind::Missing) continue;
+        if (const std::string why = fileOutputProblem(path); !why.empty())
+            return "cannot write " + path.string() + " (" + why + ")";
+        claims.output(path, "the output");
+    }
+    return claims.clash();
+}
+
+// Makes the folder with every missing parent.
+bool makeFolder(const fs::path& folder, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) error = folder.string() + ": cannot make the folder (" + ec.message() + ")";
+    return !ec;
+}
+
+int writeData(const DataFiles& files, const fs::path& dir) {
+    std::string error;
+    if (!makeFolder(dir, error) || !writeDataFiles(files, dir, error)) return fail(error, kWriteFailed);
+    return 0;
+}
+
+}  // namespace
+
+int generateCommand(const std::string& dir) {
+    if (const std::string problem = outputSetProblem(dir, dataFileNames(), {}); !problem.empty())
+        return fail(problem, kUsageError);
+    return writeData(generateDefaultData(), dir);
+}
+
+int exportCommand(const std::string& dir, const std::string& out) {
+    if (const std::string problem = outputSetProblem(out, exportedNames(), dataFilePaths(dir)); !problem.empty())
+        return fail(problem, kUsageError);
+    DataFiles files;
+    std::vector<NamedBytes> pictures;
+    std::string error;
+    if (!readDataFiles(dir, files, error) || !encodePictures(files, pictures, error)) return fail(error, kBadInput);
+    std::vector<FileContents> contents;
+    for (const auto& [name, bytes] : pictures) contents.push_back({fs::path(out) / name, bytes});
+    if (!makeFolder(out, error) || !replaceFiles(contents, error)) return fail(error, kWriteFailed);
+    return 0;
+}
+
+int importCommand(const std::string& in, const std::string& dir) {
+    std::vector<fs::path> pictures;
+    for (const std::string& name : exportedNames()) pictures.push_back(fs::path(in) / name);
+    if (const std::string problem = outputSetProblem(dir, dataFileNames(), pictures); !problem.empty())
+        return fail(problem, kUsageError);
+    ImportReport report;
+    DataFiles files;
+    std::string error;
+    if (!importPictures(in, files, report, error)) return fail(error, kBadInput);
+    if (const int status = writeData(files, dir); status != 0) return status;
+    for (const std::string& note : report.notes) std::printf("%s\n", note.c_str());
+    for (const std::string& warning : report.warnings) std::printf("warning: %s\n", warning.c_str());
+    return 0;
+}
+
+}  // namespace cellview
