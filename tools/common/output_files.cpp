@@ -61,26 +61,29 @@ std::string FrameAndStateFiles::failure() const {
 }
 
 bool FrameAndStateFiles::close() {
+    if (!finishWriting()) {
+        undo();
+        return false;
+    }
+    keep();
+    return failure().empty();
+}
+
+bool FrameAndStateFiles::finishWriting() {
     if (!opened_) return true;
+    if (!failure().empty()) return false;
+    return (framesPath_.empty() || frames_.finishWriting()) && (statePath_.empty() || state_.finishWriting());
+}
+
+void FrameAndStateFiles::keep() {
+    if (!opened_) return;
     opened_ = false;
-    if (!failure().empty()) {
-        undo();
-        return false;
-    }
-    // Everything on the disk before anything takes its place.
-    const bool haveState = !statePath_.empty();
-    if (haveState && !state_.finishWriting()) {
-        undo();
-        return false;
-    }
-    if (!framesPath_.empty() && !frames_.close()) {
-        state_.abandon();
-        return false;
-    }
-    return !haveState || state_.putInPlace();
+    if (!framesPath_.empty()) frames_.close();
+    if (!statePath_.empty()) state_.putInPlace();
 }
 
 void FrameAndStateFiles::undo() {
+    opened_ = false;
     frames_.undo();
     state_.abandon();
 }

@@ -39,6 +39,11 @@ public:
     // the old one's place. False, with failure(), when anything could not be
     // written; both are then as they were before the run.
     bool close();
+    // close() in two steps, for a run with other outputs that change with
+    // these: everything written and on the disk, then kept. After a failed
+    // first step, undo().
+    bool finishWriting();
+    void keep();
     // Takes everything back: the frames file as long as it was, the old state
     // file as it was.
     void undo();

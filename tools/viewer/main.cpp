@@ -5,23 +5,26 @@
 // run is the engine's own.
 //
 // Exit status: the engine's own (0 after Escape or closing the window, 1 for
-// "Not enough XMS..", the run-time error number when a data file fails), 64
-// for a bad command line or an output that cannot be opened, or 69 with one
-// line on standard error when no window can be opened.
+// "Not enough XMS..", the run-time error number when a data file fails); with
+// one line on standard error, 64 for a bad command line or an output it may
+// not write, 69 when no window can be opened, 74 when an output could not be
+// written (the outputs are then as before the run), 75 when the display went
+// away or the terminal hung up (the outputs written, as after a close).
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "common/output_files.h"
+#include "common/exit_statuses.h"
+#include "common/program_guard.h"
 #include "driver/engine.h"
 #include "driver/state_report.h"
 #include "host/desktop/sdl_host.h"
-#include "host/common/session_header.h"
-#include "host/common/session_recorder.h"
+#include "platform/files/os_files.h"
 #include "platform/backends/standard_output_console.h"
 #include "platform/backends/steady_clock_ticks.h"
 #include "platform/host_xms_driver.h"
 #include "platform/ipx_probe.h"
+#include "run_outputs.h"
 #include "screenshot.h"
 #include "viewer_options.h"
 
@@ -32,50 +35,24 @@ using namespace cellview;
 // Service unavailable, in the usual numbering of such statuses; it stays
 // clear of the run-time error numbers (2..5, 100, 203) and of 1.
 constexpr int kNoDisplayStatus = 69;
-
-// The files a run writes besides the screen.
-struct RunOutputs {
-    explicit RunOutputs(const ViewerOptions& o) : files(o.frames, o.state) {}
-
-    std::unique_ptr<SessionRecorder> recorder;
-    FrameAndStateFiles files;
-
-    // Checks the files and starts the recording, which a run that cannot
-    // start still leaves: replayed, it ends the same way. The frames and
-    // the state are made only once the engine has started.
-    bool prepare(const ViewerOptions& o, std::string& error) {
-        error = files.problem();
-        if (!error.empty()) return false;
-        if (!o.record.empty()) {
-            const RecordingHeader header{CELLVIEW_VERSION, digestDataFiles(o.data), o.xmsKiB};
-            recorder = SessionRecorder::create(o.record, formatRecordingHeader(header), error);
-            if (!recorder) return false;
-        }
-        return true;
-    }
-
-    // Closes everything; false when something could not be written.
-    bool close() {
-        std::string error;
-        bool recorded = true;
-        if (recorder && !recorder->finish(error)) {
-            std::fprintf(stderr, "cellview: %s\n", error.c_str());
-            recorded = false;
-        }
-        recorder.reset();
-        return files.close() && recorded;
-    }
-};
+// The display went away mid-run, or the terminal hung up: the session was
+// cut off from outside, and ended with its outputs written. A temporary
+// failure, in the same numbering: the run is worth trying again.
+constexpr int kCutOffStatus = 75;
 
 int run(const ViewerOptions& o) {
-    std::string error;
+    RunOutputs outputs(o);
+    std::string error = outputs.problem();
+    if (!error.empty()) {
+        std::fprintf(stderr, "cellview: %s\n", error.c_str());
+        return kUsageError;
+    }
     auto host = SdlHost::open(o.display, o.mouseSensitivityPerMille, error);
     if (!host) {
         std::fprintf(stderr, "cellview: %s\n", error.c_str());
         return kNoDisplayStatus;
     }
-    RunOutputs outputs(o);
-    if (!outputs.prepare(o, error)) {
+    if (!outputs.startRecording(error)) {
         std::fprintf(stderr, "cellview: %s\n", error.c_str());
         return kUsageError;
     }
@@ -85,16 +62,21 @@ int run(const ViewerOptions& o) {
     StandardOutputConsole console;
     std::unique_ptr<RecordingTicks> recordingClock;
     TickSource* clock = &steadyClock;
-    if (outputs.recorder) {
-        recordingClock = std::make_unique<RecordingTicks>(steadyClock, *outputs.recorder);
+    if (outputs.recorder()) {
+        recordingClock = std::make_unique<RecordingTicks>(steadyClock, *outputs.recorder());
         clock = recordingClock.get();
     }
-    host->input().recordInto(outputs.recorder.get());
+    host->input().recordInto(outputs.recorder());
+    host->input().endWhen([] { return os::hangUpNoted(); });
     ScreenshotNamer namer(".");
-    host->input().onScreenshot(
-        [&namer](const VideoMemory& screen, const ColourTable& colours) { saveScreenshot(namer, screen, colours); });
-    host->display().onFramePresented(
-        [&outputs](const VideoMemory& screen, const ColourTable&) { outputs.files.writeFrame(screen.data(), screen.size()); });
+    // A screenshot that fails ends nothing, but the run's status says so.
+    bool screenshotFailed = false;
+    host->input().onScreenshot([&](const VideoMemory& screen, const ColourTable& colours) {
+        if (!saveScreenshot(namer, screen, colours)) screenshotFailed = true;
+    });
+    host->display().onFramePresented([&outputs](const VideoMemory& screen, const ColourTable&) {
+        outputs.files().writeFrame(screen.data(), screen.size());
+    });
 
     EngineOptions engineOptions;
     engineOptions.dataFolder = o.data;
@@ -102,27 +84,44 @@ int run(const ViewerOptions& o) {
         EngineBackends{xms, *clock, host->mouse(), host->display(), console, ipx, host->input()}, engineOptions);
     bool filesOpened = true;
     if (engine->start()) {
-        filesOpened = outputs.files.open(error);
+        filesOpened = outputs.files().open(error);
         if (!filesOpened) std::fprintf(stderr, "cellview: %s\n", error.c_str());
-        for (int64_t frame = 0; filesOpened; ++frame) {
+        // A write that fails ends the run: what it was asked to write cannot
+        // be had.
+        for (int64_t frame = 0; filesOpened && outputs.failure().empty(); ++frame) {
             const bool running = engine->runFrame();
-            if (outputs.files.writesState()) outputs.files.writeStateLine(stateLine(engine->state(), frame));
+            if (outputs.files().writesState()) outputs.files().writeStateLine(stateLine(engine->state(), frame));
             if (!running) break;
         }
     }
-    const int status = filesOpened ? engine->exitStatus() : kUsageError;
+    int status = filesOpened ? engine->exitStatus() : kUsageError;
     // The engine goes first: its clock and input report to the recorder.
     engine.reset();
     host->input().recordInto(nullptr);
-    if (!outputs.close()) std::fprintf(stderr, "cellview: writing the output failed\n");
-    return status;
+    if (!outputs.close(error)) {
+        std::fprintf(stderr, "cellview: %s\n", error.c_str());
+        return kWriteFailed;
+    }
+    if (host->displayLost() || os::hangUpNoted()) {
+        std::fprintf(stderr, "cellview: %s; the session ended there\n",
+                     host->displayLost() ? "the display went away" : "the terminal hung up");
+        status = kCutOffStatus;
+    }
+    return screenshotFailed && status == 0 ? kWriteFailed : status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    ViewerOptions options;
-    const int status = parseViewerOptions(argc, argv, options);
-    if (status >= 0) return status;
-    return run(options);
+    // The session ends itself on a hang-up, with its outputs written; SDL
+    // turns interrupt and termination into a close of the window.
+    os::noteHangUp();
+    return guardedMain(
+        "cellview",
+        [&] {
+            ViewerOptions options;
+            const int status = parseViewerOptions(argc, argv, options);
+            return status >= 0 ? status : run(options);
+        },
+        EndSignals::LeftToTheProgram);
 }

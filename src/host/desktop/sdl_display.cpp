@@ -32,7 +32,8 @@ void windowSizeFor(const DisplaySettings& s, int& width, int& height) {
 
 }  // namespace
 
-std::unique_ptr<SdlDisplay> SdlDisplay::create(const DisplaySettings& settings, std::string& error) {
+std::unique_ptr<SdlDisplay> SdlDisplay::create(const DisplaySettings& settings, DisplayConnection& connection,
+                                               std::string& error) {
     int width = 0;
     int height = 0;
     windowSizeFor(settings, width, height);
@@ -44,6 +45,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const DisplaySettings& settings, 
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    connection.watch(window);
     SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
     SDL_Renderer* renderer = makeRenderer(window, settings.vsync);
     SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -55,14 +57,21 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const DisplaySettings& settings, 
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    return std::unique_ptr<SdlDisplay>(new SdlDisplay(window, renderer, texture, settings));
+    return std::unique_ptr<SdlDisplay>(new SdlDisplay(window, renderer, texture, settings, connection));
 }
 
 SdlDisplay::SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
-                       const DisplaySettings& settings)
-    : window_(window), renderer_(renderer), texture_(texture), settings_(settings), pixels_(kVideoBytes, 0xFF000000u) {}
+                       const DisplaySettings& settings, const DisplayConnection& connection)
+    : window_(window),
+      renderer_(renderer),
+      texture_(texture),
+      settings_(settings),
+      connection_(connection),
+      pixels_(kVideoBytes, 0xFF000000u) {}
 
 SdlDisplay::~SdlDisplay() {
+    // Taking a window down waits for the server to confirm it.
+    if (connectionLost()) return;
     if (stage_) SDL_DestroyTexture(stage_);
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
@@ -70,6 +79,7 @@ SdlDisplay::~SdlDisplay() {
 }
 
 void SdlDisplay::modeChanged(uint8_t mode) {
+    if (connectionLost()) return;
     if (mode == kModeGraphics) {
         // A mode set clears the screen.
         std::fill(pixels_.begin(), pixels_.end(), 0xFF000000u);
@@ -119,6 +129,7 @@ SDL_Texture* SdlDisplay::stageFor(const PicturePlan& plan) {
 }
 
 void SdlDisplay::drawPicture() {
+    if (connectionLost()) return;
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * static_cast<int>(sizeof(uint32_t)));
     const PicturePlan plan = currentPlan();
     SDL_Texture* source = texture_;
@@ -141,6 +152,7 @@ void SdlDisplay::drawPicture() {
 }
 
 void SdlDisplay::toggleFullscreen() {
+    if (connectionLost()) return;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }

@@ -35,19 +35,25 @@ uint16_t driverBit(uint8_t sdlButton) {
 
 void SdlInput::sampleFrameInput(KeyboardLayer& keyboard) {
     deliver(keys_.startFrame(), keyboard);
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event, keyboard);
+    // A display that has gone has no more events, and asking would wait.
+    if (!display_.connectionLost()) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event, keyboard);
+        geometry_ = display_.pointerGeometry();
+    }
 
     const MouseReading at = mouse_.read();
-    const FrameMouse frame = feed_.take(display_.pointerGeometry(), at.x, at.y);
+    const FrameMouse frame = feed_.take(geometry_, at.x, at.y);
     // One motion per frame: the driver clamps after each, so the recorded
     // frame replays only if it is handed over whole.
     mouse_.addMotion(frame.dx, frame.dy);
     mouse_.setButtons(frame.buttons);
     // Closing the window is Escape: the frame about to run ends the run. It
     // comes after the events, so a focus loss in the same batch cannot take
-    // it back.
-    if (closeRequested_) deliver(keys_.press(kUsageEscape), keyboard);
+    // it back. The display going away, or the program being told to end,
+    // ends the run the same way.
+    if (closeRequested_ || display_.connectionLost() || (endWhen_ && endWhen_()))
+        deliver(keys_.press(kUsageEscape), keyboard);
     if (recorder_) recorder_->inputSampled(frame, keyboard.keyDown);
 }
 

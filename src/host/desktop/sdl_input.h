@@ -33,6 +33,8 @@ public:
     // F12: the frame on screen, as presented, before its text.
     using ScreenshotHandler = std::function<void(const VideoMemory&, const ColourTable&)>;
     void onScreenshot(ScreenshotHandler handler) { screenshot_ = std::move(handler); }
+    // Asked at every frame: true ends the session as closing the window does.
+    void endWhen(std::function<bool()> test) { endWhen_ = std::move(test); }
 
 private:
     void handle(const SDL_Event& event, KeyboardLayer& keyboard);
@@ -51,6 +53,10 @@ private:
     KeyFeed keys_;
     SessionRecorder* recorder_ = nullptr;
     ScreenshotHandler screenshot_;
+    std::function<bool()> endWhen_;
+    // What mouse motion was last measured against; kept when the display has
+    // gone and can no longer be asked.
+    PointerGeometry geometry_{};
     bool captured_ = false;
     // Until the window first loses the focus, gaining it takes the mouse;
     // after that only a click does.

@@ -163,9 +163,17 @@ bool AppendingFile::open(const std::filesystem::path& target) {
     return code ? fail(code) : true;
 }
 
+bool AppendingFile::finishWriting() {
+    if (!isOpen()) return !failed();
+    if (!flush()) return false;
+    if (inPlace_) return true;
+    if (const std::error_code code = os::flushToDisk(file_)) return fail(code);
+    return true;
+}
+
 bool AppendingFile::close() {
     if (!isOpen()) return !failed();
-    if (!flush()) {
+    if (!finishWriting()) {
         undo();
         return false;
     }

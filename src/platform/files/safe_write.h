@@ -82,7 +82,10 @@ public:
     ~AppendingFile() { close(); }
 
     bool open(const std::filesystem::path& target);
-    // Writes what is left; false with error() when anything failed.
+    // Writes what is left and waits for the disk, the file still open so
+    // that undo() can take it back; false with error() when anything failed.
+    bool finishWriting();
+    // finishWriting(), then closes; a failure takes everything back.
     bool close();
     // Takes back everything written since open().
     void undo();

@@ -1,0 +1,57 @@
+// The viewer run's output files.
+#include "run_outputs.h"
+
+#include "host/common/session_header.h"
+
+namespace cellview {
+
+std::string RunOutputs::problem() const {
+    if (!options_.record.empty()) {
+        if (const std::string why = fileOutputProblem(options_.record); !why.empty())
+            return "cannot write " + options_.record + " (" + why + ")";
+    }
+    if (std::string text = files_.problem(); !text.empty()) return text;
+    FileClaims claims;
+    claimDataFiles(claims, options_.data);
+    if (!options_.record.empty()) claims.output(options_.record, "--record");
+    files_.claim(claims);
+    return claims.clash();
+}
+
+bool RunOutputs::startRecording(std::string& error) {
+    if (options_.record.empty()) return true;
+    const RecordingHeader header{CELLVIEW_VERSION, digestDataFiles(options_.data), options_.xmsKiB};
+    recorder_ = SessionRecorder::create(options_.record, formatRecordingHeader(header), error);
+    return recorder_ != nullptr;
+}
+
+std::string RunOutputs::failure() const {
+    if (recorder_ && !recorder_->failure().empty()) return recorder_->failure();
+    return files_.failure();
+}
+
+bool RunOutputs::close(std::string& failureText) {
+    // Everything written and on the disk before anything takes its place.
+    const bool written = failure().empty() && (!recorder_ || recorder_->finishWriting()) && files_.finishWriting();
+    if (!written) {
+        failureText = failure();
+        undo();
+        return false;
+    }
+    if (recorder_ && !recorder_->putInPlace()) {
+        failureText = failure();
+        undo();
+        return false;
+    }
+    files_.keep();
+    recorder_.reset();
+    return true;
+}
+
+void RunOutputs::undo() {
+    if (recorder_) recorder_->abandon();
+    recorder_.reset();
+    files_.undo();
+}
+
+}  // namespace cellview
