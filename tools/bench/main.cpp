@@ -1,5 +1,11 @@
 // cellview-bench: times the engine's real frame loop headless over named
 // scenes, against an ideal reference frame timed in the same process.
+//
+// Exit status: 0; 1 when a scene draws other frames than recorded; 64 for a
+// bad command line, an unknown scene or a snapshot folder it may not write;
+// 74 when a snapshot could not be written; the engine's own when it does
+// not start on the data files.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -7,9 +13,10 @@
 
 #include "common/command_line.h"
 
-#include "common/png_io.h"
+#include "common/program_guard.h"
 #include "measure.h"
 #include "scene.h"
+#include "snapshots.h"
 
 namespace {
 
@@ -46,9 +53,21 @@ void printJsonRows(const char* table, const std::vector<Row>& rows, bool& first)
     }
 }
 
-}  // namespace
+// "--scene: no scene named X (...)" for the first name that is no scene.
+std::string unknownScene(const std::vector<std::string>& names) {
+    std::vector<std::string> known;
+    for (const auto& scenes : {mainScenes(), objectScalingScenes(), faceScalingScenes()})
+        for (const Scene& scene : scenes) known.push_back(scene.name);
+    for (const std::string& name : names) {
+        if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+        std::string list;
+        for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
+        return "--scene: no scene named '" + name + "' (the scenes: " + list + ")";
+    }
+    return {};
+}
 
-int main(int argc, char** argv) {
+int bench(int argc, char** argv) {
     std::string data = CELLVIEW_DEFAULT_DATA_DIR;
     bool json = false;
     bool record = false;
@@ -66,25 +85,30 @@ int main(int argc, char** argv) {
     app.add_option("--pairs", settings.pairs, "timed slice pairs per scene")->check(CLI::Range(3, 10000));
     app.add_flag("!--no-scaling", scaling, "skip the scaling table");
     if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-bench")) return *status;
+    Snapshots snapshotFolder(snapshots);
+    for (const std::string& problem : {unknownScene(only), snapshotFolder.problem()}) {
+        if (problem.empty()) continue;
+        std::fprintf(stderr, "cellview-bench: %s\n", problem.c_str());
+        return cellview::kUsageError;
+    }
+    // The engine has said why on standard output.
+    if (const int status = startFailure(data); status != 0) {
+        std::fprintf(stderr, "cellview-bench: the engine does not start on the data files in %s\n", data.c_str());
+        return status;
+    }
 
     auto selected = [&](const Scene& s) {
         return only.empty() || std::find(only.begin(), only.end(), s.name) != only.end();
     };
     ReferenceFrame reference;
     bool hashesGood = true;
+    std::string writeFailure;
     auto runAll = [&](const std::vector<Scene>& scenes) {
         std::vector<Row> rows;
         for (const Scene& scene : scenes) {
-            if (!selected(scene)) continue;
+            if (!selected(scene) || !writeFailure.empty()) continue;
             const SceneDigest digest = digestScene(scene, data);
-            if (!snapshots.empty()) {
-                std::string error;
-                std::filesystem::create_directories(snapshots);
-                if (!cellview::writeRgbPngFromIndices(std::filesystem::path(snapshots) / (scene.name + ".png"), 320,
-                                                      200, digest.lastFrame.data(),
-                                                      cellview::widenColourTable(digest.colours.data()), error))
-                    std::fprintf(stderr, "cellview-bench: %s\n", error.c_str());
-            }
+            if (!snapshotFolder.write(scene.name, digest.lastFrame, digest.colours, writeFailure)) continue;
             if (record) {
                 std::printf("%-12s 0x%016llxull  (%lld frames)\n", scene.name.c_str(),
                             static_cast<unsigned long long>(digest.hash), static_cast<long long>(digest.frames));
@@ -108,6 +132,11 @@ int main(int argc, char** argv) {
         objects = runAll(objectScalingScenes());
         faces = runAll(faceScalingScenes());
     }
+    // A picture it was asked for and could not write ends the run there.
+    if (!writeFailure.empty()) {
+        std::fprintf(stderr, "cellview-bench: %s\n", writeFailure.c_str());
+        return cellview::kWriteFailed;
+    }
     if (record) return 0;
     const double startup = startupMilliseconds(data, 20);
     if (json) {
@@ -125,4 +154,10 @@ int main(int argc, char** argv) {
         std::printf("\nstart-up to the first frame: %.2f ms\n", startup);
     }
     return hashesGood ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return cellview::guardedMain("cellview-bench", [&] { return bench(argc, argv); });
 }

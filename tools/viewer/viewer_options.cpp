@@ -67,6 +67,7 @@ int parseViewerOptions(int argc, char** argv, ViewerOptions& o) {
     app.add_flag("--fullscreen", o.display.fullscreen, "start in fullscreen");
     app.add_option("--window", window, "the window's first size in window units, e.g. 1280x960")->type_name("WxH");
     app.add_option("--mouse-sensitivity", sensitivity, "pointer speed factor, 0.1 ... 10 (default 1)")
+        ->check(kFiniteNumber)
         ->check(CLI::Range(0.1, 10.0))
         ->type_name("X");
     app.add_flag("--no-vsync", noVsync, "do not wait for the display's refresh: frames run uncapped");

@@ -28,6 +28,13 @@ void windowSizeFor(const DisplaySettings& s, int& width, int& height) {
     // As tall as the picture is at that width: the height of its letterbox
     // in a window of no height limit.
     height = s.windowHeight > 0 ? s.windowHeight : letterboxRect(width, 1 << 20, s.shape).height;
+    // A window larger than the screen would put its picture partly out of
+    // sight; it is held to the area windows may take (less panels and docks).
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        width = std::min(width, std::max(usable.w, SdlDisplay::kMinimumWidth));
+        height = std::min(height, std::max(usable.h, SdlDisplay::kMinimumHeight));
+    }
 }
 
 }  // namespace
