@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -85,8 +87,12 @@ public:
     }
 
     void stop() {
-        if (pid_ > 0) kill(pid_, SIGTERM);
+        send(SIGTERM);
         wait(std::chrono::seconds(5));
+    }
+
+    void send(int signal) {
+        if (pid_ > 0) kill(pid_, signal);
     }
 
 private:
@@ -94,25 +100,34 @@ private:
     pid_t pid_;
 };
 
+// A virtual X server on a display of its own choosing: the server and the
+// display's name (":N"), nothing when it did not start.
+std::optional<std::pair<Child, std::string>> startVirtualDisplay(const std::filesystem::path& logs) {
+    // Xvfb picks a free display itself and writes its number to the pipe.
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    auto server = Child::spawn(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+        logs / "xvfb.out", logs / "xvfb.err");
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!server || number.empty()) return std::nullopt;
+    return std::pair{std::move(*server), ":" + number};
+}
+
 class ViewerSession : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!onPath("Xvfb") || !onPath("xdotool")) return;
-        // Xvfb picks a free display itself and writes its number to the pipe.
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        const ScratchFolder& logs = *(logs_ = new ScratchFolder());
-        auto server = Child::spawn(
-            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-            logs.path() / "xvfb.out", logs.path() / "xvfb.err");
-        close(fds[1]);
-        if (server) server_ = new Child(std::move(*server));
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (server_ && !number.empty()) display_ = ":" + number;
+        logs_ = new ScratchFolder();
+        if (auto started = startVirtualDisplay(logs_->path())) {
+            server_ = new Child(std::move(started->first));
+            display_ = started->second;
+        }
     }
 
     static void TearDownTestSuite() {
@@ -128,14 +143,45 @@ protected:
         ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
     }
 
-    // Starts the viewer in `scratch_` with `arguments`.
-    std::optional<Child> startViewer(const std::vector<std::string>& arguments) {
-        std::vector<std::string> args{CELLVIEW_VIEWER};
+    // Starts the viewer in `scratch_` with `arguments`, on `display` (empty:
+    // the suite's), through `shell` when given (run as sh -c SHELL, which
+    // ends with exec "$0" "$@").
+    std::optional<Child> startViewer(const std::vector<std::string>& arguments, const std::string& display = "",
+                                     const std::string& shell = "") {
+        std::vector<std::string> args;
+        if (!shell.empty()) args = {"/bin/sh", "-c", shell};
+        args.push_back(CELLVIEW_VIEWER);
         args.insert(args.end(), arguments.begin(), arguments.end());
         // In sanitizer builds the display libraries behind SDL leak at exit,
         // in code that is not ours; the engine's own tests check for leaks.
-        return Child::spawn(args, {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"},
+        return Child::spawn(args,
+                            {"DISPLAY=" + (display.empty() ? display_ : display), "SDL_VIDEODRIVER=x11",
+                             "ASAN_OPTIONS=detect_leaks=0"},
                             scratch_.path() / "out", scratch_.path() / "err");
+    }
+
+    // Sends `input` through xdotool once the viewer's window shows, and
+    // lets it act.
+    void actOnceShown(const std::string& input, const std::string& display = "") {
+        const std::string x = "DISPLAY=" + (display.empty() ? display_ : display) + " ";
+        EXPECT_EQ(runCommand(x + "timeout 20 xdotool search --sync --onlyvisible --name '^cellview$'").status, 0);
+        // Let the first frames and the focus arrive.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!input.empty()) {
+            EXPECT_EQ(runCommand(x + "xdotool " + input).status, 0);
+        }
+    }
+
+    // The recording replays to the frames and state lines the viewer wrote.
+    void expectReplayMatches(const char* recording, const char* frames, const char* state) {
+        const auto replay = runCommand(std::string(CELLVIEW_REPLAY_TOOL) + " --data " + data_ + " --frames " +
+                                       path("replay.raw") + " --state " + path("replay.jsonl") + " " +
+                                       path(recording));
+        ASSERT_EQ(replay.status, 0) << replay.err;
+        const std::string states = readTextFile(scratch_.path() / state);
+        EXPECT_GT(std::count(states.begin(), states.end(), '\n'), 5);
+        EXPECT_EQ(states, readTextFile(scratch_.path() / "replay.jsonl"));
+        EXPECT_TRUE(readTextFile(scratch_.path() / frames) == readTextFile(scratch_.path() / "replay.raw"));
     }
 
     // Runs the viewer with `arguments`, sends `input` through xdotool once
@@ -143,13 +189,7 @@ protected:
     int runViewer(const std::vector<std::string>& arguments, const std::string& input) {
         auto viewer = startViewer(arguments);
         if (!viewer) return -1;
-        if (!input.empty()) {
-            const std::string x = "DISPLAY=" + display_ + " ";
-            EXPECT_EQ(runCommand(x + "timeout 20 xdotool search --sync --onlyvisible --name '^cellview$'").status, 0);
-            // Let the first frames and the focus arrive.
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            EXPECT_EQ(runCommand(x + "xdotool " + input).status, 0);
-        }
+        if (!input.empty()) actOnceShown(input);
         return viewer->wait(std::chrono::seconds(30));
     }
 
@@ -256,6 +296,82 @@ TEST_F(ViewerSession, WithoutMouseInputThePointerStandsStill) {
     for (size_t at = 0; (at = states.find("\"pointerX\":80,\"pointerY\":0,", at)) != std::string::npos; ++at) ++still;
     EXPECT_GT(lines, 5);
     EXPECT_EQ(static_cast<long>(still), lines);
+}
+
+constexpr int kCutOffStatus = 75;
+constexpr int kWriteFailed = 74;
+
+// The X server ending mid-session would otherwise end the viewer on the spot;
+// the session ends as after a close instead, its outputs written whole.
+TEST_F(ViewerSession, ALostDisplayEndsTheSessionWithItsOutputsWritten) {
+    ScratchFolder logs;
+    auto own = startVirtualDisplay(logs.path());
+    ASSERT_TRUE(own.has_value()) << "a second Xvfb did not start";
+    auto viewer = startViewer({"--data", data_, "--record", path("session.txt"), "--frames", path("viewer.raw"),
+                               "--state", path("viewer.jsonl")},
+                              own->second);
+    ASSERT_TRUE(viewer.has_value());
+    actOnceShown("keydown w sleep 0.3", own->second);
+    own->first.stop();
+    EXPECT_EQ(viewer->wait(std::chrono::seconds(30)), kCutOffStatus);
+    EXPECT_EQ(readTextFile(scratch_.path() / "err"), "cellview: the display went away; the session ended there\n");
+    expectReplayMatches("session.txt", "viewer.raw", "viewer.jsonl");
+}
+
+// A closed terminal's hang-up ends the session as a close does.
+TEST_F(ViewerSession, AHangUpEndsTheSessionWithItsOutputsWritten) {
+    auto viewer = startViewer({"--data", data_, "--record", path("session.txt"), "--frames", path("viewer.raw"),
+                               "--state", path("viewer.jsonl")});
+    ASSERT_TRUE(viewer.has_value());
+    actOnceShown("keydown q sleep 0.3");
+    viewer->send(SIGHUP);
+    EXPECT_EQ(viewer->wait(std::chrono::seconds(30)), kCutOffStatus);
+    EXPECT_EQ(readTextFile(scratch_.path() / "err"), "cellview: the terminal hung up; the session ended there\n");
+    expectReplayMatches("session.txt", "viewer.raw", "viewer.jsonl");
+}
+
+// A write that fails ends the run with 74 and one line naming the file, and
+// the outputs are as they were: an old recording is not replaced by half of
+// a new one.
+TEST_F(ViewerSession, AWriteThatFailsEndsTheRunAndKeepsTheOldFiles) {
+    std::ofstream(path("session.txt")) << "an old recording\n";
+    // Frames onto a full device fail at the first frame.
+    auto viewer = startViewer({"--data", data_, "--record", path("session.txt"), "--frames", "/dev/full"});
+    ASSERT_TRUE(viewer.has_value());
+    EXPECT_EQ(viewer->wait(std::chrono::seconds(30)), kWriteFailed);
+    EXPECT_EQ(readTextFile(scratch_.path() / "err"), "cellview: /dev/full: No space left on device\n");
+    EXPECT_EQ(readTextFile(scratch_.path() / "session.txt"), "an old recording\n");
+
+    // A file-size limit of one 512-byte block: the recording outgrows it
+    // (the one-line message still fits).
+    auto limited =
+        startViewer({"--data", data_, "--record", path("session.txt")}, "", "ulimit -f 1 && exec \"$0\" \"$@\"");
+    ASSERT_TRUE(limited.has_value());
+    actOnceShown("keydown w sleep 0.2 keyup w keydown q sleep 0.2 keyup q sleep 0.3 key Escape");
+    EXPECT_EQ(limited->wait(std::chrono::seconds(30)), kWriteFailed);
+    EXPECT_EQ(readTextFile(scratch_.path() / "err"), "cellview: " + path("session.txt") + ": File too large\n");
+    EXPECT_EQ(readTextFile(scratch_.path() / "session.txt"), "an old recording\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.path()), {}), 3);  // out, err, session.txt
+}
+
+// A window the screen cannot hold is held to it (the virtual screen is
+// 1024 x 768).
+TEST_F(ViewerSession, AWindowLargerThanTheScreenIsHeldToIt) {
+    auto viewer = startViewer({"--data", data_, "--window", "4000x3000"});
+    ASSERT_TRUE(viewer.has_value());
+    actOnceShown("");
+    const auto geometry = runCommand("DISPLAY=" + display_ +
+                                     " xdotool search --onlyvisible --name '^cellview$' getwindowgeometry --shell");
+    viewer->stop();
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(geometry.out.substr(geometry.out.find("WIDTH=")).c_str(), "WIDTH=%d\nHEIGHT=%d", &width,
+                          &height),
+              2)
+        << geometry.out;
+    EXPECT_LE(width, 1024);
+    EXPECT_LE(height, 768);
+    EXPECT_GE(width, 320);
 }
 
 #ifdef CELLVIEW_TEST_X11

@@ -52,8 +52,10 @@ std::error_code openWith(const std::filesystem::path& path, int flags, mode_t mo
 Entry lookAt(const std::filesystem::path& path) {
     struct stat own {};
     if (::lstat(path.c_str(), &own) != 0) {
+        // A part of the path that is no folder means nothing is there; the
+        // check of the folder says why.
         Entry missing;
-        if (errno != ENOENT) missing.error = lastError();
+        if (errno != ENOENT && errno != ENOTDIR) missing.error = lastError();
         return missing;
     }
     struct stat target {};

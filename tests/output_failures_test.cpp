@@ -1,0 +1,171 @@
+// Every program's writes under real failures: a full device, a file-size
+// limit, a disk that fills up, a pipe whose reader has gone, a signal. Each
+// run ends with its status and one line naming the file and why, and every
+// file that was there before is byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "support/posix_conditions.h"
+#include "support/test_support.h"
+
+namespace cellview {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CommandResult;
+using testing::folderContents;
+using testing::ScratchFolder;
+
+constexpr int kWriteFailed = 74;
+
+const std::string kReplay = std::string(CELLVIEW_REPLAY_TOOL) + " --data " + testing::defaultDataFolder().string();
+const std::string kAssets = CELLVIEW_ASSETS_TOOL;
+const std::string kBench = CELLVIEW_BENCH_TOOL;
+
+// A folder holding what a user had before the run: a script, earlier outputs
+// and old data files.
+struct UserFiles {
+    UserFiles() {
+        put("walk.txt", "@5 20 0 0 0 17\n");
+        put("frames.raw", "frames of an earlier run");
+        put("state.jsonl", "{\"frame\":0}\n");
+        fs::create_directories(path() / "png");
+        put("png/notes.txt", "mine");
+        fs::create_directories(path() / "data");
+        for (const char* name : {"block.gfx", "NORM.PAL", "data.gfx"}) put(std::string("data/") + name, "old set");
+    }
+    void put(const std::string& name, const std::string& text) const {
+        std::ofstream(path() / name, std::ios::binary) << text;
+    }
+    const fs::path& path() const { return scratch.path(); }
+    // Replaces the folder's name in a command line.
+    std::string in(std::string command) const {
+        for (size_t at; (at = command.find("{F}")) != std::string::npos;) command.replace(at, 3, path().string());
+        return command;
+    }
+    ScratchFolder scratch;
+};
+
+struct Failure {
+    const char* name;
+    std::string command;                                           // {F}: the user's folder
+    std::function<CommandResult(const std::string&)> run;          // the condition
+    std::string message;                                           // after "PROGRAM: ", {F} as above
+};
+
+void PrintTo(const Failure& c, std::ostream* os) { *os << c.name; }
+
+CommandResult plain(const std::string& command) { return testing::runCommand(command); }
+auto limitedTo(uint64_t bytes) {
+    return [bytes](const std::string& command) { return testing::runWithFileSizeLimit(command, bytes); };
+}
+CommandResult closedPipe(const std::string& command) { return testing::runIntoClosedPipe(command); }
+CommandResult closedOutput(const std::string& command) { return testing::runWithClosedStandardOutput(command); }
+
+const Failure kFailures[] = {
+    {"ReplayFramesOntoAFullDevice", kReplay + " --frames /dev/full --state {F}/state.jsonl {F}/walk.txt", plain,
+     "cellview-replay: /dev/full: No space left on device"},
+    {"ReplayStateOntoAFullDevice", kReplay + " --state /dev/full --frames {F}/frames.raw {F}/walk.txt", plain,
+     "cellview-replay: /dev/full: No space left on device"},
+    // Three frames fit under the limit; the fourth does not.
+    {"ReplayFramesPastAFileSizeLimit", kReplay + " --frames {F}/frames.raw --state {F}/state.jsonl {F}/walk.txt",
+     limitedTo(200000), "cellview-replay: {F}/frames.raw: File too large"},
+    {"ReplayPngPastAFileSizeLimit", kReplay + " --png {F}/png {F}/walk.txt", limitedTo(2000),
+     "cellview-replay: {F}/png/frame_00000.png: File too large"},
+    {"ReplayFramesIntoAClosedPipe", kReplay + " --frames /dev/fd/3 --state {F}/state.jsonl {F}/walk.txt", closedPipe,
+     "cellview-replay: /dev/fd/3: Broken pipe"},
+    {"ReplayStateIntoAClosedPipe", kReplay + " --state /dev/fd/3 {F}/walk.txt", closedPipe,
+     "cellview-replay: /dev/fd/3: Broken pipe"},
+    {"GeneratePastAFileSizeLimit", kAssets + " generate {F}/data", limitedTo(100000),
+     "cellview-assets: {F}/data/block.gfx: File too large"},
+    {"ExportPastAFileSizeLimit", kAssets + " export " + testing::defaultDataFolder().string() + " {F}/png",
+     limitedTo(1000), "cellview-assets: {F}/png/page_0.png: File too large"},
+    {"CheckIntoAClosedPipe", kAssets + " check " + testing::defaultDataFolder().string(), closedOutput,
+     "cellview-assets: standard output: Broken pipe"},
+    {"CheckOntoAFullDevice", "(" + kAssets + " check " + testing::defaultDataFolder().string() + " >/dev/full)", plain,
+     "cellview-assets: standard output: No space left on device"},
+    {"BenchSnapshotPastAFileSizeLimit", kBench + " --record --no-scaling --scene start --snapshots {F}/png",
+     limitedTo(1000), "cellview-bench: {F}/png/start.png: File too large"},
+    {"BenchResultsIntoAClosedPipe", kBench + " --record --no-scaling --scene start", closedOutput,
+     "cellview-bench: standard output: Broken pipe"},
+};
+
+class WriteFailure : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(WriteFailure, IsOneLineAndStatus74AndLeavesEveryFileAsItWas) {
+    const Failure& c = GetParam();
+    UserFiles files;
+    const auto before = folderContents(files.path());
+    const CommandResult result = c.run(files.in(c.command));
+    EXPECT_EQ(result.status, kWriteFailed) << result.err;
+    EXPECT_EQ(result.err, files.in(c.message) + "\n");
+    EXPECT_EQ(folderContents(files.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WriteFailure, ::testing::ValuesIn(kFailures),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The three data files change as a set: a disk that fills up at the third
+// leaves the old three whole, and the message names the file, not its
+// temporary name.
+TEST(WriteFailure, ADiskFullAtTheThirdDataFileLeavesTheOldSet) {
+    UserFiles files;
+    ScratchFolder afterwards;
+    // Room for the new block.gfx and NORM.PAL beside the old set, not for
+    // data.gfx as well.
+    const auto result =
+        testing::runOnSmallDisk(files.path(), 200, kAssets + " generate \"$DISK/data\"", afterwards.path());
+    if (!result) GTEST_SKIP() << "this system gives a test no disk of its own (no unprivileged tmpfs mounts)";
+    EXPECT_EQ(result->status, kWriteFailed);
+    const std::string prefix = "cellview-assets: ";
+    const std::string suffix = "/data/data.gfx: No space left on device\n";
+    EXPECT_EQ(result->err.rfind(prefix, 0), 0u) << result->err;
+    EXPECT_TRUE(result->err.ends_with(suffix)) << result->err;
+    EXPECT_EQ(folderContents(afterwards.path()), folderContents(files.path()));
+}
+
+// A signal that ends a run leaves no temporary file behind and the old
+// state as it was.
+TEST(WriteFailure, ATerminatedRunLeavesNoTemporaryFile) {
+    UserFiles files;
+    files.put("long.txt", "@1000000 16 0 0 0 17\n");
+    const auto before = folderContents(files.path());
+    const std::string command = files.in(kReplay + " --state {F}/state.jsonl --png {F}/png {F}/long.txt");
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null 2>&1").c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Until the run is well under way: its pictures are appearing.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(files.path() / "png" / "frame_00010.png") && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(pid, SIGTERM);
+    int raw = 0;
+    ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM) << raw;
+    auto after = folderContents(files.path());
+    // The pictures written whole before the signal stay; nothing else is new.
+    std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("png/frame_"); });
+    EXPECT_EQ(after, before);
+}
+
+// No exception ends a program unexplained: each says what is wrong, with a
+// status of its own.
+TEST(WriteFailure, TheBenchOnDataThatIsNotThereSaysSo) {
+    const CommandResult result = testing::runCommand(kBench + " --data /nonexistent-folder --scene start");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "Runtime error 002 at 0001:0010.\n");
+    EXPECT_EQ(result.err, "cellview-bench: the engine does not start on the data files in /nonexistent-folder\n");
+}
+
+}  // namespace
+}  // namespace cellview
