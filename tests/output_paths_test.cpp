@@ -166,6 +166,27 @@ TEST_P(RefusedOutput, IsOneLineAndStatus64WithNothingWritten) {
 INSTANTIATE_TEST_SUITE_P(Programs, RefusedOutput, ::testing::ValuesIn(refusals()),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// A file is written under a fresh temporary name made exclusively, so a
+// link planted where a temporary name could be expected is never followed.
+TEST(TemporaryFiles, APlantedLinkIsNeverFollowed) {
+    UserFolder folder;
+    const fs::path f = folder.path();
+    fs::create_directories(f / "png");
+    for (const char* name : {"data/block.gfx.tmp", "data/NORM.PAL.tmp", "data/data.gfx.tmp", "png/frame_00000.png.tmp"})
+        fs::create_symlink(f / "keep.txt", f / name);
+    const auto before = folderContents(f);
+    ASSERT_EQ(testing::runCommand(folder.in(kAssets + " generate {F}/data")).status, 0);
+    ASSERT_EQ(testing::runCommand(folder.in(kReplay + " --png {F}/png {F}/walk.txt")).status, 0);
+    // The folder holds the default data already, so all that is new are the
+    // pictures; the links and what they lead to are as they were.
+    auto after = folderContents(f);
+    std::erase_if(after, [](const auto& entry) {
+        return entry.first.starts_with("png/frame_") && !entry.first.ends_with(".tmp");
+    });
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(testing::readTextFile(f / "keep.txt"), "keep me");
+}
+
 // Root may replace a write-protected file (it could write it anyway); the
 // new file keeps the old one's permissions rather than turning writable.
 TEST(OutputPermissions, AReplacedFileKeepsItsPermissions) {
