@@ -40,15 +40,9 @@ struct UserFiles {
         fs::create_directories(path() / "data");
         for (const char* name : {"block.gfx", "NORM.PAL", "data.gfx"}) put(std::string("data/") + name, "old set");
     }
-    void put(const std::string& name, const std::string& text) const {
-        std::ofstream(path() / name, std::ios::binary) << text;
-    }
+    void put(const std::string& name, const std::string& text) const { scratch.writeText(name, text); }
     const fs::path& path() const { return scratch.path(); }
-    // Replaces the folder's name in a command line.
-    std::string in(std::string command) const {
-        for (size_t at; (at = command.find("{F}")) != std::string::npos;) command.replace(at, 3, path().string());
-        return command;
-    }
+    std::string in(const std::string& text) const { return scratch.placed(text); }
     ScratchFolder scratch;
 };
 

@@ -37,9 +37,7 @@ struct UserFolder {
         fs::permissions(path(), fs::perms::all);
         fs::permissions(path() / "folder", fs::perms::all);
     }
-    void put(const std::string& name, const std::string& text) const {
-        std::ofstream(path() / name, std::ios::binary) << text;
-    }
+    void put(const std::string& name, const std::string& text) const { scratch.writeText(name, text); }
     // The data folder and its files writable by anyone, but `name`.
     void onlyThisDataFileProtected(const std::string& name) const {
         fs::permissions(path() / "data", fs::perms::all);
@@ -51,10 +49,7 @@ struct UserFolder {
         fs::permissions(path() / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
     const fs::path& path() const { return scratch.path(); }
-    std::string in(std::string text) const {
-        for (size_t at; (at = text.find("{F}")) != std::string::npos;) text.replace(at, 3, path().string());
-        return text;
-    }
+    std::string in(const std::string& text) const { return scratch.placed(text); }
     ScratchFolder scratch;
 };
 

@@ -32,6 +32,15 @@ void ScratchFolder::write(const std::string& name, const std::vector<uint8_t>& b
     ASSERT_TRUE(out.good()) << (path_ / name);
 }
 
+void ScratchFolder::writeText(const std::string& name, const std::string& text) const {
+    write(name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::string ScratchFolder::placed(std::string text) const {
+    for (size_t at; (at = text.find("{F}")) != std::string::npos;) text.replace(at, 3, path_.string());
+    return text;
+}
+
 const DataFiles& defaultData() {
     static const DataFiles files = generateDefaultData();
     return files;

@@ -28,6 +28,10 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    void writeText(const std::string& name, const std::string& text) const;
+    // `text` with every {F} replaced by the folder's path: command lines and
+    // messages that name files in it.
+    std::string placed(std::string text) const;
 
 private:
     std::filesystem::path path_;

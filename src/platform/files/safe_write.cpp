@@ -59,25 +59,27 @@ void OutputFile::closeQuietly() {
     os::closeFile(file_);
 }
 
-bool ReplacingFile::open(const std::filesystem::path& target) {
+bool OutputFile::lookAtTarget(const std::filesystem::path& target, os::Entry& entry) {
     shown_ = target;
     if (target.empty()) return fail("an empty name");
-    const os::Entry entry = os::lookAt(target);
+    entry = os::lookAt(target);
     if (entry.error) return fail(entry.error);
-    switch (entry.kind) {
-    case os::EntryKind::Folder:
-        return fail("is a folder");
-    case os::EntryKind::BrokenLink:
-        return fail("a link that leads nowhere");
-    case os::EntryKind::Device:
+    if (entry.kind == os::EntryKind::Folder) return fail("is a folder");
+    if (entry.kind == os::EntryKind::BrokenLink) return fail("a link that leads nowhere");
+    return true;
+}
+
+bool ReplacingFile::open(const std::filesystem::path& target) {
+    os::Entry entry;
+    if (!lookAtTarget(target, entry)) return false;
+    if (entry.kind == os::EntryKind::Device) {
         inPlace_ = true;
         if (const std::error_code code = os::openInPlace(target, file_)) return fail(code);
         return true;
-    case os::EntryKind::File:
+    }
+    const bool replacing = entry.kind == os::EntryKind::File;
+    if (replacing) {
         if (const std::error_code code = os::checkWritable(target)) return fail(code);
-        break;
-    case os::EntryKind::Missing:
-        break;
     }
     target_ = target;
     if (entry.isLink) {
@@ -85,8 +87,12 @@ bool ReplacingFile::open(const std::filesystem::path& target) {
         target_ = std::filesystem::canonical(target, ec);
         if (ec) return fail(ec);
     }
-    const bool replacing = entry.kind == os::EntryKind::File;
-    const uint32_t permissions = replacing ? entry.permissions : os::newFilePermissions();
+    if (!makeTemporary(replacing ? entry.permissions : os::newFilePermissions())) return false;
+    if (replacing) os::takeOwnership(file_, entry);
+    return true;
+}
+
+bool ReplacingFile::makeTemporary(uint32_t permissions) {
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
         const std::filesystem::path name = temporaryNameFor(target_);
         const std::error_code code = os::createNew(name, permissions, file_);
@@ -94,8 +100,8 @@ bool ReplacingFile::open(const std::filesystem::path& target) {
         if (code) return fail(code);
         temporary_ = name;
         os::rememberTemporary(temporary_);
+        // Exactly the old file's bits, whatever the file-creation mask.
         if (const std::error_code modeCode = os::setPermissions(file_, permissions)) return fail(modeCode);
-        if (replacing) os::takeOwnership(file_, entry);
         return true;
     }
     return fail("no free temporary name beside it");
@@ -136,16 +142,10 @@ void ReplacingFile::abandon() {
 }
 
 bool AppendingFile::open(const std::filesystem::path& target) {
-    shown_ = target;
-    if (target.empty()) return fail("an empty name");
-    const os::Entry entry = os::lookAt(target);
-    if (entry.error) return fail(entry.error);
+    os::Entry entry;
+    if (!lookAtTarget(target, entry)) return false;
     std::error_code code;
     switch (entry.kind) {
-    case os::EntryKind::Folder:
-        return fail("is a folder");
-    case os::EntryKind::BrokenLink:
-        return fail("a link that leads nowhere");
     case os::EntryKind::Device:
         inPlace_ = true;
         code = os::openInPlace(target, file_);
@@ -155,7 +155,7 @@ bool AppendingFile::open(const std::filesystem::path& target) {
         code = os::checkWritable(target);
         if (!code) code = os::openForAppending(target, file_);
         break;
-    case os::EntryKind::Missing:
+    default:
         code = os::createNew(target, os::newFilePermissions(), file_);
         created_ = !code;
         break;

@@ -34,6 +34,9 @@ public:
 
 protected:
     ~OutputFile() = default;
+    // What stands at the target; false with error() when nothing can be
+    // written there (an empty name, a folder, a link that leads nowhere).
+    bool lookAtTarget(const std::filesystem::path& target, os::Entry& entry);
     bool fail(const std::string& why);
     bool fail(std::error_code code) { return fail(code.message()); }
     bool flush();
@@ -70,6 +73,8 @@ public:
     bool putInPlace();
 
 private:
+    bool makeTemporary(uint32_t permissions);
+
     std::filesystem::path target_;     // links followed
     std::filesystem::path temporary_;
 };
