@@ -94,10 +94,14 @@ int run(const ViewerOptions& o) {
             if (!running) break;
         }
     }
-    int status = filesOpened ? engine->exitStatus() : kUsageError;
+    int status = engine->exitStatus();
     // The engine goes first: its clock and input report to the recorder.
     engine.reset();
     host->input().recordInto(nullptr);
+    if (!filesOpened) {
+        outputs.discard();
+        return kUsageError;
+    }
     if (!outputs.close(error)) {
         std::fprintf(stderr, "cellview: %s\n", error.c_str());
         return kWriteFailed;

@@ -35,12 +35,12 @@ bool RunOutputs::close(std::string& failureText) {
     const bool written = failure().empty() && (!recorder_ || recorder_->finishWriting()) && files_.finishWriting();
     if (!written) {
         failureText = failure();
-        undo();
+        discard();
         return false;
     }
     if (recorder_ && !recorder_->putInPlace()) {
         failureText = failure();
-        undo();
+        discard();
         return false;
     }
     files_.keep();
@@ -48,7 +48,7 @@ bool RunOutputs::close(std::string& failureText) {
     return true;
 }
 
-void RunOutputs::undo() {
+void RunOutputs::discard() {
     if (recorder_) recorder_->abandon();
     recorder_.reset();
     files_.undo();

@@ -32,9 +32,10 @@ public:
     // Keeps every output, or when any of them could not be written, none:
     // false with `failure` then.
     bool close(std::string& failure);
+    // Drops every output: each is as it was before the run.
+    void discard();
 
 private:
-    void undo();
 
     const ViewerOptions& options_;
     std::unique_ptr<SessionRecorder> recorder_;
