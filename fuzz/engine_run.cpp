@@ -43,7 +43,23 @@ void stageObjects(ObjectTable& objects) {
     objects[1] = WorldObject{250, 40, 0, ObjectState::OnPanel};
 }
 
-RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames, bool prepared) {
+// The player stands inside the border ring, and in a blocking cell only when
+// a door shut around them: what keeps every neighbour read inside the grid.
+void checkPlayer(const EngineState& s) {
+    const PlayerState& p = s.player;
+    if (p.cellX < 1 || p.cellY < 1 || p.cellX > kMapSize - 2 || p.cellY > kMapSize - 2) {
+        std::fprintf(stderr, "cellview fuzz: the player reached cell (%d, %d)\n", p.cellX, p.cellY);
+        std::abort();
+    }
+    const MapCell& cell = s.map.at(p.cellX, p.cellY);
+    if (cellBlocks(cell) && (cell.solid() || cell.doorKind() == 0)) {
+        std::fprintf(stderr, "cellview fuzz: the player stands in a blocking cell\n");
+        std::abort();
+    }
+}
+
+RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames, DrawingPath path,
+                   const std::shared_ptr<const WorldFile>& world) {
     HostXmsDriver xms;
     EmulatedMouseDriver mouse;
     ScriptedInput input(script, &mouse);
@@ -52,12 +68,12 @@ RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& scri
     NoIpxDriver ipx;
     EngineOptions options;
     options.dataFolder = folder;
-    options.preparedTextures = prepared;
+    options.drawingPath = path;
+    options.world = world;
     Engine engine(EngineBackends{xms, input, mouse, display, console, ipx, input}, options);
     if (engine.start()) {
-        stageObjects(engine.state().objects);
-        for (int frame = 0; frame < maxFrames && engine.runFrame(); ++frame) {
-        }
+        if (!world) stageObjects(engine.state().objects);
+        for (int frame = 0; frame < maxFrames && engine.runFrame(); ++frame) checkPlayer(engine.state());
     }
     return RunOutcome{display.hash, engine.exitStatus()};
 }
@@ -115,12 +131,13 @@ const ReplayScript& tourScript() {
     return tour;
 }
 
-void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames) {
-    const RunOutcome prepared = runOnce(folder, script, maxFrames, true);
-    const RunOutcome direct = runOnce(folder, script, maxFrames, false);
-    if (!(prepared == direct)) {
-        std::fprintf(stderr, "cellview fuzz: prepared and direct drawing differ (status %d/%d)\n",
-                     prepared.exitStatus, direct.exitStatus);
+void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames,
+                 const std::shared_ptr<const WorldFile>& world) {
+    const RunOutcome fast = runOnce(folder, script, maxFrames, DrawingPath::Fast, world);
+    const RunOutcome plain = runOnce(folder, script, maxFrames, DrawingPath::Plain, world);
+    if (!(fast == plain)) {
+        std::fprintf(stderr, "cellview fuzz: the fast and the plain drawing paths differ (status %d/%d)\n",
+                     fast.exitStatus, plain.exitStatus);
         std::abort();
     }
 }

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "host/common/replay_script.h"
+#include "world/world_file.h"
 
 namespace cellview::fuzz {
 
@@ -32,9 +34,12 @@ private:
 const ReplayScript& tourScript();
 
 // Starts the engine on `folder` and runs at most `maxFrames` frames of
-// `script`, once from prepared pages and once straight from the tables;
-// aborts when the two runs show different screens or colours, which they
-// never may. A start-up that stops (a short data file) is a normal outcome.
-void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames);
+// `script`, once on the fast drawing path and once on the plain one; aborts
+// when the two runs show different screens or colours, which they never may.
+// A start-up that stops (a short data file) is a normal outcome. With a
+// world, every frame must leave the player inside the border ring and out of
+// blocking cells (but for a door shut around them).
+void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames,
+                 const std::shared_ptr<const WorldFile>& world = nullptr);
 
 }  // namespace cellview::fuzz

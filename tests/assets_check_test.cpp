@@ -22,16 +22,42 @@ CommandResult check(const fs::path& folder) {
 
 uint8_t* page(DataFiles& files, int k) { return files.texturePages.data() + static_cast<size_t>(k) * kPageBytes; }
 
-// Striped pages, a palette whose ramps brighten, a plain panel: no warnings.
+void fillRect(DataFiles& files, int k, int x, int y, int w, int h, uint8_t colour) {
+    for (int v = y; v < y + h; ++v)
+        for (int u = x; u < x + w; ++u) page(files, k)[v * kPageSide + u] = colour;
+}
+
+void fillPage(DataFiles& files, int k, const std::function<uint8_t(int)>& texel) {
+    for (int i = 0; i < kPageBytes; ++i) page(files, k)[i] = texel(i);
+}
+
+// The grey ramp of a palette: every ramp brightens from black to white.
+void greyRamps(std::vector<uint8_t>& palette) {
+    palette.assign(kPaletteRecordBytes, 0);
+    for (size_t c = 0; c < 256; ++c)
+        for (size_t k = 0; k < 3; ++k) palette[c * 3 + k] = static_cast<uint8_t>((c % 32) * 2);
+}
+
+// Striped pages, a palette whose ramps brighten, each in its own tint (ramp r
+// is full in the components of r's bits, half in the others), a plain panel:
+// no warnings.
 DataFiles soundData() {
     DataFiles files;
     files.texturePages.resize(static_cast<size_t>(kTexturePageCount) * kPageBytes);
     for (size_t i = 0; i < files.texturePages.size(); ++i) files.texturePages[i] = static_cast<uint8_t>(1 + i % 200);
-    files.palette.assign(kPaletteRecordBytes, 0);
+    greyRamps(files.palette);
     for (size_t c = 0; c < 256; ++c)
-        for (size_t k = 0; k < 3; ++k) files.palette[c * 3 + k] = static_cast<uint8_t>((c % 32) * 2);
+        for (size_t k = 0; k < 3; ++k)
+            if (((c / 32) >> k & 1) == 0) files.palette[c * 3 + k] /= 2;
     files.background.assign(kBackgroundRecordBytes, 40);
     return files;
+}
+
+// Page 2 all in ramp 1, with `count` texels of ramp 5 far enough apart that
+// each has only ramp 1 around it.
+void scatterLoneTexels(DataFiles& files, int count) {
+    fillPage(files, 2, [](int) { return uint8_t{40}; });
+    for (int k = 0; k < count; ++k) page(files, 2)[(k / 16 * 4 + 10) * kPageSide + k % 16 * 7 + 3] = 170;
 }
 
 // A fault put into the sound data before they are written, or into the
@@ -46,20 +72,25 @@ struct CheckCase {
 
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
-void fillRect(DataFiles& files, int k, int x, int y, int w, int h, uint8_t colour) {
-    for (int v = y; v < y + h; ++v)
-        for (int u = x; u < x + w; ++u) page(files, k)[v * kPageSide + u] = colour;
-}
-
-void fillPage(DataFiles& files, int k, const std::function<uint8_t(int)>& texel) {
-    for (int i = 0; i < kPageBytes; ++i) page(files, k)[i] = texel(i);
-}
-
 const CheckCase kCases[] = {
     {"Sound", nullptr, nullptr, 0, "usable (0 errors, 0 warnings)"},
     {"RampGettingDarker", [](DataFiles& f) { f.palette[100 * 3 + 1] = 0; }, nullptr, 0,
      "warning: NORM.PAL: ramp 3 (colours 96..127) does not run from dark to bright: colour 100 is darker than "
      "colour 99"},
+    {"RampNotRising",
+     [](DataFiles& f) {
+         for (size_t c = 64; c < 96; ++c)
+             std::copy_n(f.palette.begin() + 64 * 3, 3, f.palette.begin() + static_cast<long>(c * 3));
+     },
+     nullptr, 0, "warning: NORM.PAL: ramp 2 (colours 64..95) does not rise in lightness: colour 95 is no lighter"},
+    {"AllBlackPalette", [](DataFiles& f) { f.palette.assign(kPaletteRecordBytes, 1); }, nullptr, 0,
+     "warning: NORM.PAL: every colour is black or nearly so"},
+    {"AllGreyPalette", [](DataFiles& f) { greyRamps(f.palette); }, nullptr, 0,
+     "warning: NORM.PAL: every colour is grey"},
+    {"LoneTexels", [](DataFiles& f) { scatterLoneTexels(f, 20); }, nullptr, 0,
+     "warning: page 2: 20 texels lie in ramp 5 (colours 160..191) while none of their neighbours does (the first "
+     "at 3, 10)"},
+    {"AFewLoneTexels", [](DataFiles& f) { scatterLoneTexels(f, 15); }, nullptr, 0, "usable (0 errors, 0 warnings)"},
     {"ComponentAbove63", [](DataFiles& f) { f.palette[31 * 3 + 2] = 64; }, nullptr, 0,
      "warning: NORM.PAL: 1 component above 63 (the first in colour 31); they show as 63"},
     {"EmptyHandPointer", [](DataFiles& f) { fillRect(f, 4, 64, 16, 16, 16, 0); }, nullptr, 0,
@@ -101,7 +132,7 @@ TEST_P(Check, ReportsTheFindingWithItsStatus) {
     EXPECT_EQ(result.status, GetParam().status) << result.out;
     EXPECT_NE(result.out.find(GetParam().finding), std::string::npos) << result.out;
     const auto lines = std::count(result.out.begin(), result.out.end(), '\n');
-    EXPECT_EQ(lines, std::string(GetParam().name) == "Sound" ? 1 : 2) << result.out;
+    EXPECT_EQ(lines, result.out.find("(0 errors, 0 warnings)") != std::string::npos ? 1 : 2) << result.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, Check, ::testing::ValuesIn(kCases),
@@ -146,10 +177,10 @@ TEST(Check, AHugeOrEndlessDataFileIsReadNoFurtherThanItsRecord) {
     EXPECT_EQ(std::count(replayed.err.begin(), replayed.err.end(), '\n'), 3) << replayed.err;
 }
 
-TEST(Check, TheDefaultDataAreUsable) {
+TEST(Check, TheDefaultDataAreUsableAndLookAsMeant) {
     const CommandResult result = check(testing::defaultDataFolder());
     EXPECT_EQ(result.status, 0) << result.out;
-    EXPECT_EQ(result.out.find("error:"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("usable (0 errors, 0 warnings)"), std::string::npos) << result.out;
 }
 
 }  // namespace

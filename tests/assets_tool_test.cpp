@@ -22,6 +22,8 @@ CommandResult assets(const std::string& arguments) {
     return runCommand(std::string(CELLVIEW_ASSETS_TOOL) + " " + arguments);
 }
 
+void writePng(const fs::path& path, int width, int height);
+
 std::vector<uint8_t> readBytes(const fs::path& path) {
     const std::string text = testing::readTextFile(path);
     return {text.begin(), text.end()};
@@ -67,7 +69,9 @@ struct Folders {
     fs::path out = scratch.path() / "out";
     Folders() { fs::create_directories(data); }
     CommandResult exportData() { return assets("export " + data.string() + " " + pictures.string()); }
-    CommandResult importPictures() { return assets("import " + pictures.string() + " " + out.string()); }
+    CommandResult importPictures(const std::string& options = "") {
+        return assets("import " + options + " " + pictures.string() + " " + out.string());
+    }
 };
 
 // Default data and noise, with the palette from the listing or the swatch.
@@ -89,7 +93,9 @@ TEST_P(RoundTrip, ExportThenImportGivesTheSameBytes) {
     if (!GetParam().keepListing) fs::remove(f.pictures / "palette.txt");
     const CommandResult result = f.importPictures();
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "");  // nothing missing, nothing to warn about
+    // Nothing missing, nothing to warn about: only the colour differences.
+    EXPECT_EQ(result.out.find("not given"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("warning"), std::string::npos) << result.out;
     DataFiles expected = files;
     expected.palette.back() = 0;
     expected.background.back() = 0;
@@ -167,8 +173,12 @@ TEST(Import, MatchesPaintedColoursToTheNearestPaletteColour) {
                     std::to_string(p[c * 3 + 2]) + "\n";
         return text;
     }();
+    // Row 100 lies below everything the engine draws from page 4, so only
+    // its transparency rule applies there.
+    constexpr size_t kFirst = 100 * kPageSide;
     std::vector<uint8_t> rgba(static_cast<size_t>(kPageBytes) * 4, 255);
-    for (size_t i = 0; i < std::size(kPainted); ++i) std::copy_n(kPainted[i].rgba, 4, rgba.begin() + i * 4);
+    for (size_t i = 0; i < std::size(kPainted); ++i)
+        std::copy_n(kPainted[i].rgba, 4, rgba.begin() + static_cast<long>((kFirst + i) * 4));
     std::string error;
     ASSERT_TRUE(writeRgbaPng(f.pictures / "page_1.png", kPageSide, kPageSide, rgba.data(), error)) << error;
     ASSERT_TRUE(writeRgbaPng(f.pictures / "page_4.png", kPageSide, kPageSide, rgba.data(), error)) << error;
@@ -177,13 +187,71 @@ TEST(Import, MatchesPaintedColoursToTheNearestPaletteColour) {
     EXPECT_NE(result.out.find("not given, taken from the default data: page_0.png, page_2.png"), std::string::npos);
     const std::vector<uint8_t> pages = readBytes(f.out / kTexturePagesFile);
     for (size_t i = 0; i < std::size(kPainted); ++i) {
-        EXPECT_EQ(pages[1 * kPageBytes + i], kPainted[i].onPage1) << kPainted[i].why;
-        EXPECT_EQ(pages[4 * kPageBytes + i], kPainted[i].onPage4) << kPainted[i].why;
+        EXPECT_EQ(pages[1 * kPageBytes + kFirst + i], kPainted[i].onPage1) << kPainted[i].why;
+        EXPECT_EQ(pages[4 * kPageBytes + kFirst + i], kPainted[i].onPage4) << kPainted[i].why;
     }
     EXPECT_EQ(readBytes(f.out / kPaletteFile), rampPalette());
     // Pages not given are the default ones.
     const auto& defaults = testing::defaultData().texturePages;
     EXPECT_TRUE(std::equal(pages.begin(), pages.begin() + kPageBytes, defaults.begin()));
+}
+
+void writeListing(const fs::path& pictures, const std::vector<uint8_t>& palette) {
+    fs::create_directories(pictures);
+    std::string text;
+    for (int c = 0; c < 256; ++c)
+        text += std::to_string(c) + " " + std::to_string(palette[c * 3]) + " " + std::to_string(palette[c * 3 + 1]) +
+                " " + std::to_string(palette[c * 3 + 2]) + "\n";
+    std::ofstream(pictures / "palette.txt") << text;
+}
+
+// A pixel painted at a place of a picture, and the colour numbers the engine
+// can show it with there.
+struct PlacedPixel {
+    const char* picture;
+    int x;
+    int y;
+    uint8_t rgba[4];
+    int lowest;
+    int highest;
+    const char* why;
+};
+
+// Grey 81 is colour 20 of ramp 0 in rampPalette, and colour 234 of ramp 7.
+const PlacedPixel kPlaced[] = {
+    {"page_4.png", 10, 10, {9, 9, 9, 0}, 255, 255, "transparent on the dial: 255, which the compass leaves out"},
+    {"page_4.png", 10, 10, {0, 0, 0, 255}, 0, 0, "black on the dial: colour 0, which the dial draws"},
+    {"page_4.png", 10, 10, {255, 255, 255, 255}, 1, 222, "opaque on the dial: below 223, so always drawn"},
+    {"page_4.png", 100, 100, {9, 9, 9, 0}, 0, 0, "transparent off the dial: colour 0"},
+    {"page_6.png", 5, 5, {81, 81, 81, 255}, 234, 234, "the near sky shows texel mod 32 in ramp 7"},
+    {"page_7.png", 5, 5, {81, 81, 81, 255}, 244, 244, "the far sky shows (texel mod 32) div 2 in ramp 7"},
+    {"background.png", 100, 180, {81, 81, 81, 255}, 234, 234,
+     "under the compass: 32 or more, so the dial's see-through parts work"},
+    {"background.png", 300, 10, {81, 81, 81, 255}, 20, 20, "elsewhere on the panel: any colour, the lowest on a tie"},
+};
+
+TEST(Import, APaintedPixelTakesOnlyColoursThatWorkWhereItIs) {
+    Folders f;
+    writeListing(f.pictures, rampPalette());
+    for (const PlacedPixel& p : kPlaced) {
+        const bool background = std::string(p.picture) == "background.png";
+        const int width = background ? kScreenWidth : kPageSide;
+        const int height = background ? kScreenHeight : kPageSide;
+        DecodedPng image;
+        std::string error;
+        if (!fs::exists(f.pictures / p.picture)) writePng(f.pictures / p.picture, width, height);
+        ASSERT_TRUE(readPng(f.pictures / p.picture, image, error)) << error;
+        std::copy_n(p.rgba, 4, image.rgba.begin() + (p.y * width + p.x) * 4);
+        ASSERT_TRUE(writeRgbaPng(f.pictures / p.picture, width, height, image.rgba.data(), error)) << error;
+        const CommandResult result = f.importPictures();
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::vector<uint8_t> bytes = readBytes(f.out / (background ? kBackgroundFile : kTexturePagesFile));
+        const int page = background ? 0 : p.picture[5] - '0';
+        const int texel = bytes[static_cast<size_t>(page * kPageBytes + p.y * width + p.x)];
+        EXPECT_GE(texel, p.lowest) << p.why;
+        EXPECT_LE(texel, p.highest) << p.why;
+        fs::remove(f.pictures / p.picture);
+    }
 }
 
 TEST(Import, AGreyReliefSourceGivesItsLevelsAsHeights) {
@@ -325,13 +393,16 @@ TEST_P(RefusedInput, GivesOneMessageAndLeavesTheFilesAlone) {
     for (const char* name : {kTexturePagesFile, kPaletteFile, kBackgroundFile})
         f.scratch.write("out/" + std::string(name), marker);
     GetParam().spoil(f.pictures);
-    const CommandResult result = f.importPictures();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
-    for (const char* name : {kTexturePagesFile, kPaletteFile, kBackgroundFile})
-        EXPECT_EQ(readBytes(f.out / name), marker) << name;
-    EXPECT_EQ(std::distance(fs::directory_iterator(f.out), fs::directory_iterator()), 3);
+    // Making a palette reads everything before it writes anything, too.
+    for (const char* options : {"", "--make-palette", "--match-colours --keep-indexed"}) {
+        const CommandResult result = f.importPictures(options);
+        EXPECT_EQ(result.status, 1) << options;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+        for (const char* name : {kTexturePagesFile, kPaletteFile, kBackgroundFile})
+            EXPECT_EQ(readBytes(f.out / name), marker) << name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(f.out), fs::directory_iterator()), 3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Import, RefusedInput, ::testing::ValuesIn(kBadInputs),

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "render/floor_pass.h"
+#include "support/drawing_paths.h"
 #include "support/pass_rig.h"
 
 namespace cellview {
@@ -12,7 +13,7 @@ using testing::PassRig;
 constexpr uint8_t kUntouched = 7;
 constexpr int kTopRow = 84 - 83;
 
-class CeilingPass : public ::testing::Test {
+class CeilingPass : public testing::BothPaths {
 protected:
     CeilingPass() {
         rig.useIdentityShading();
@@ -20,8 +21,9 @@ protected:
     }
 
     void draw(int16_t skyX, int16_t skyY, double angle = 0.0) {
+        rig.face(angle);
         PassContext ctx = rig.context();
-        drawCeiling(ctx, skyX, skyY, angle);
+        drawCeiling(ctx, skyX, skyY);
     }
 
     template <typename Far, typename Near>
@@ -55,10 +57,10 @@ protected:
         return intensityAt(50, kTopRow) * 32 + low;
     }
 
-    PassRig rig;
+    PassRig rig{GetParam()};
 };
 
-TEST_F(CeilingPass, EveryPixelLiesInRampSeven) {
+TEST_P(CeilingPass, EveryPixelLiesInRampSeven) {
     rig.useEngineShading();
     storeSky([](int u, int v) { return u * 7 + v * 13; }, [](int u, int v) { return u * 11 + v * 5 + 3; });
     for (const double angle : {0.0, 0.7, 2.5, 4.0}) {
@@ -78,7 +80,7 @@ struct LayerCase {
 
 // Both texels lose their ramp, the far one also half its intensity; the
 // brighter wins and lands in ramp 7.
-TEST_F(CeilingPass, TheBrighterLayerWins) {
+TEST_P(CeilingPass, TheBrighterLayerWins) {
     const LayerCase cases[] = {
         {30, 10, 224 + 15}, {30, 20, 224 + 20}, {63, 0, 224 + 15}, {0, 255, 255},
         {200, 1, 224 + 4},  {0, 0, 224},        {1, 0, 224},
@@ -93,7 +95,7 @@ TEST_F(CeilingPass, TheBrighterLayerWins) {
 
 // Far layer through shadeTable, near through brightShadeTable, both at the
 // row offset's level.
-TEST_F(CeilingPass, ShadesEachRowByItsOffset) {
+TEST_P(CeilingPass, ShadesEachRowByItsOffset) {
     rig.useEngineShading();
     storeSky([](int, int) { return 31; }, [](int, int) { return 31; });
     draw(0, 0);
@@ -109,7 +111,7 @@ struct NearCase {
 
 // At angle 0 the top row lies at ui = skyX - 32 + 192 in every column; the
 // near texel column is ui div 4, truncated toward zero.
-TEST_F(CeilingPass, NearLayerDividesTowardZero) {
+TEST_P(CeilingPass, NearLayerDividesTowardZero) {
     const NearCase cases[] = {
         {-164, 127}, {-163, 0}, {-161, 0}, {-160, 0}, {-157, 0}, {-156, 1}, {0, 40},
     };
@@ -127,7 +129,7 @@ struct FarCase {
 // The far texel is taken relative to three quarters of the sky position
 // (16-bit product, truncating division), so it moves a quarter texel per
 // sky unit.
-TEST_F(CeilingPass, FarLayerScrollsByAQuarter) {
+TEST_P(CeilingPass, FarLayerScrollsByAQuarter) {
     const FarCase cases[] = {
         {0, 0, 64, 61},     {1, 0, 65, 61},  {-1, 0, 63, 61}, {3, 0, 65, 61}, {4, 0, 65, 61},
         {5, 0, 66, 61},     {-4, 0, 63, 61}, {-5, 0, 62, 61}, {0, 5, 64, 63}, {0, -5, 64, 59},
@@ -141,7 +143,7 @@ TEST_F(CeilingPass, FarLayerScrollsByAQuarter) {
 }
 
 // The ceiling covers the row at the limit itself, unlike the floor.
-TEST_F(CeilingPass, DrawsFromTheLimitUpAndInsideTheWindow) {
+TEST_P(CeilingPass, DrawsFromTheLimitUpAndInsideTheWindow) {
     storeSky([](int, int) { return 0; }, [](int, int) { return 5; });
     auto& limit = rig.resources().limits.ceilingLimit;
     limit[10] = 30;
@@ -159,6 +161,8 @@ TEST_F(CeilingPass, DrawsFromTheLimitUpAndInsideTheWindow) {
         }
     }
 }
+
+CELLVIEW_ON_BOTH_PATHS(CeilingPass);
 
 }  // namespace
 }  // namespace cellview

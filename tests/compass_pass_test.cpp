@@ -6,6 +6,7 @@
 
 #include "render/compass_pass.h"
 #include "render/view_geometry.h"
+#include "support/drawing_paths.h"
 #include "support/pass_rig.h"
 
 namespace cellview {
@@ -15,7 +16,7 @@ using testing::PassRig;
 
 constexpr uint8_t kDarkPanel = 5;  // ramp 0: any texel replaces it
 
-class CompassPass : public ::testing::Test {
+class CompassPass : public testing::BothPaths {
 protected:
     CompassPass() { rig.fillScreen(kDarkPanel); }
 
@@ -42,14 +43,14 @@ protected:
         return seen;
     }
 
-    PassRig rig;
+    PassRig rig{GetParam()};
 };
 
 // Panel row 177 + m shows sample i = 1 for m = 0, else the odd sample 2m + 1,
 // which overwrote the even one before it.
 int lastSampleOfRow(int m) { return m == 0 ? 1 : 2 * m + 1; }
 
-TEST_F(CompassPass, AtAngleZeroColumnsShowDialRowsAndSamplesDialColumns) {
+TEST_P(CompassPass, AtAngleZeroColumnsShowDialRowsAndSamplesDialColumns) {
     const Seen seen = dialSeen(0, kFixedOne);
     for (int m = 0; m <= 18; ++m)
         for (int j = 0; j < 64; ++j) {
@@ -61,7 +62,7 @@ TEST_F(CompassPass, AtAngleZeroColumnsShowDialRowsAndSamplesDialColumns) {
     EXPECT_EQ(seen.columns->at(100, 192), 32);
 }
 
-TEST_F(CompassPass, AtAQuarterTurnEverySampleLiesOnTheDial) {
+TEST_P(CompassPass, AtAQuarterTurnEverySampleLiesOnTheDial) {
     const Seen seen = dialSeen(kFixedOne, 0);
     for (int m = 0; m <= 18; ++m)
         for (int j = 0; j < 64; ++j) {
@@ -71,7 +72,7 @@ TEST_F(CompassPass, AtAQuarterTurnEverySampleLiesOnTheDial) {
         }
 }
 
-TEST_F(CompassPass, TouchesNothingOutsideItsArea) {
+TEST_P(CompassPass, TouchesNothingOutsideItsArea) {
     rig.storePage(kHudPage, [](int u, int v) { return 1 + (u * 3 + v) % 200; });
     const ViewRotation turn = viewRotationFor(0.8);
     draw(turn.viewSin, turn.viewCos);
@@ -85,7 +86,7 @@ TEST_F(CompassPass, TouchesNothingOutsideItsArea) {
 }
 
 // At 45 degrees the corner sample i = 1, j = 0 lands on dial row 75, off the dial.
-TEST_F(CompassPass, SamplesOffTheDialLeaveThePanel) {
+TEST_P(CompassPass, SamplesOffTheDialLeaveThePanel) {
     rig.storePage(kHudPage, [](int, int) { return 77; });
     const ViewRotation turn = viewRotationFor(std::atan(1.0));
     draw(turn.viewSin, turn.viewCos);
@@ -97,7 +98,7 @@ struct ColourCase {
     uint8_t panel, texel, expected;
 };
 
-TEST_F(CompassPass, BrightPanelPixelsRefuseTheTopTexels) {
+TEST_P(CompassPass, BrightPanelPixelsRefuseTheTopTexels) {
     const ColourCase cases[] = {
         {0, 0, 0},       {31, 223, 223}, {31, 255, 255}, {32, 0, 0},
         {32, 222, 222},  {32, 223, 32},  {200, 255, 200}, {255, 100, 100},
@@ -112,7 +113,7 @@ TEST_F(CompassPass, BrightPanelPixelsRefuseTheTopTexels) {
 }
 
 // The second sample of a row sees the first one's texel as the panel colour.
-TEST_F(CompassPass, SecondSampleOfARowSeesTheFirst) {
+TEST_P(CompassPass, SecondSampleOfARowSeesTheFirst) {
     rig.storePage(kHudPage, [](int u, int) { return u == 3 ? 100 : u == 4 ? 240 : 1; });
     draw(0, kFixedOne);
     EXPECT_EQ(rig.screen().at(100, 178), 100);  // sample 2 wrote 100, sample 3 may not write 240
@@ -120,13 +121,15 @@ TEST_F(CompassPass, SecondSampleOfARowSeesTheFirst) {
 
 // U and V are floored: with sinA = -1 and cosA = 0, U = -(31 - j), so
 // U = -1 gives dial column 31, not 32.
-TEST_F(CompassPass, NegativeFractionsGoToTheLowerTexel) {
+TEST_P(CompassPass, NegativeFractionsGoToTheLowerTexel) {
     const Seen seen = dialSeen(-1, 0);
     EXPECT_EQ(seen.columns->at(80 + 30, 192), 31);
     EXPECT_EQ(seen.columns->at(80 + 31, 192), 32);
     EXPECT_EQ(seen.columns->at(80 + 32, 192), 32);
     EXPECT_EQ(seen.rows->at(80 + 30, 192), 32);  // sample 31: V = 0; sample 30 had V = -1, row 31
 }
+
+CELLVIEW_ON_BOTH_PATHS(CompassPass);
 
 }  // namespace
 }  // namespace cellview

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "render/floor_pass.h"
+#include "support/drawing_paths.h"
 #include "support/pass_rig.h"
 
 namespace cellview {
@@ -17,20 +18,22 @@ constexpr int16_t kCellX = 5;
 constexpr int16_t kCellY = 7;
 
 // The player in the middle of cell (5, 7), view units 128 / 128.
-class FloorPass : public ::testing::Test {
+class FloorPass : public testing::BothPaths {
 protected:
     FloorPass() {
         rig.useIdentityShading();
         rig.fillScreen(kUntouched);
         rig.view.cellX = kCellX;
         rig.view.cellY = kCellY;
+        rig.view.posX = 128 * 16;
+        rig.view.posY = 128 * 16;
     }
 
+    // The pick, or none (kNoFloorPick).
     FloorPick draw(double angle = 0.0) {
-        FloorPick pick;
+        rig.face(angle);
         PassContext ctx = rig.context();
-        drawFloor(ctx, 128, 128, angle, pick);
-        return pick;
+        return drawFloor(ctx).value_or(FloorPick{});
     }
 
     // The floor texel drawn at (column, screen row), read back through two
@@ -51,7 +54,7 @@ protected:
         return draw(angle);
     }
 
-    PassRig rig;
+    PassRig rig{GetParam()};
 };
 
 struct WorkedPoint {
@@ -65,7 +68,7 @@ struct WorkedPoint {
 // and the row lies at ui 385; at a quarter turn the eye is (128, 160) and
 // the row lies at vi -129. Negative integer parts wrap into the page and
 // truncate toward zero in the pick.
-TEST_F(FloorPass, NearestRowMatchesWorkedGeometry) {
+TEST_P(FloorPass, NearestRowMatchesWorkedGeometry) {
     const WorkedPoint points[] = {
         {0.0, 112, 64, 64, 96, 32},
         {0.0, 1, 64, 101, 96, -13},
@@ -91,7 +94,7 @@ struct PickCase {
 
 // The pick samples the pixel 6 rows below the pointer, only on row offsets
 // 41..83, only where the floor is drawn and only with the left button down.
-TEST_F(FloorPass, PicksTheFloorPointSixRowsBelowThePointer) {
+TEST_P(FloorPass, PicksTheFloorPointSixRowsBelowThePointer) {
     const PickCase cases[] = {
         {100, 130, true, 0, 64 * kCellX + 139, 64 * kCellY + 24},  // row 136, offset 52
         {100, 119, true, 0, 64 * kCellX + 170, 64 * kCellY + 22},  // offset 41, the farthest pickable
@@ -115,7 +118,7 @@ TEST_F(FloorPass, PicksTheFloorPointSixRowsBelowThePointer) {
     }
 }
 
-TEST_F(FloorPass, DrawsOnlyBelowTheWallsAndInsideTheWindow) {
+TEST_P(FloorPass, DrawsOnlyBelowTheWallsAndInsideTheWindow) {
     constexpr uint8_t kFloor = 9;
     rig.storePage(kFloorPage, [](int, int) { return kFloor; });
     auto& limit = rig.resources().limits.floorLimit;
@@ -136,7 +139,7 @@ TEST_F(FloorPass, DrawsOnlyBelowTheWallsAndInsideTheWindow) {
 }
 
 // With the engine's tables the light level is the row offset itself.
-TEST_F(FloorPass, ShadesEachRowByItsOffset) {
+TEST_P(FloorPass, ShadesEachRowByItsOffset) {
     rig.useEngineShading();
     rig.storePage(kFloorPage, [](int, int) { return 3 * 32 + 31; });
     draw();
@@ -144,6 +147,8 @@ TEST_F(FloorPass, ShadesEachRowByItsOffset) {
     EXPECT_EQ(rig.screen().at(50, 84 + 42), 111);  // intensity 31 * 42 div 84
     EXPECT_EQ(rig.screen().at(50, 84 + 83), 126);
 }
+
+CELLVIEW_ON_BOTH_PATHS(FloorPass);
 
 }  // namespace
 }  // namespace cellview

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "render/icon_pass.h"
+#include "support/drawing_paths.h"
 #include "support/pass_rig.h"
 
 namespace cellview {
@@ -18,19 +19,20 @@ constexpr int16_t kNoPointer = -100;
 // opaque and tells where it came from.
 int iconColour(int u, int v) { return 1 + u % 16 + 16 * (v % 8); }
 
-class IconPass : public ::testing::Test {
+class IconPass : public testing::BothPaths {
 protected:
     IconPass() {
         rig.fillScreen(kUntouched);
         rig.storePage(kHudPage, iconColour);
     }
 
+    // The pick as the frame loop keeps it: the blit's pickId after a hit.
     int16_t draw(const IconBlit& blit, int16_t pointerX = kNoPointer, int16_t pointerY = kNoPointer,
                  int16_t pickedBefore = 0) {
-        int16_t picked = pickedBefore;
+        rig.view.pointerX = pointerX;
+        rig.view.pointerY = pointerY;
         PassContext ctx = rig.context();
-        drawIcon(ctx, blit, pointerX, pointerY, picked);
-        return picked;
+        return drawIcon(ctx, blit) ? blit.pickId : pickedBefore;
     }
 
     static IconBlit iconAt(int16_t x, int16_t y, uint8_t mode = Opaque, int16_t pickId = 0) {
@@ -49,25 +51,25 @@ protected:
         EXPECT_EQ(rig.screen().pixels[kScreenBytes], kUntouched);
     }
 
-    PassRig rig;
+    PassRig rig{GetParam()};
 };
 
-TEST_F(IconPass, ClipsAtTheLeftEdgeWithoutWrapping) {
+TEST_P(IconPass, ClipsAtTheLeftEdgeWithoutWrapping) {
     draw(iconAt(-8, 50));
     expectIconOnlyIn(-8, 50, 0, 7, 50, 65);
 }
 
-TEST_F(IconPass, ClipsAtTheTopEdge) {
+TEST_P(IconPass, ClipsAtTheTopEdge) {
     draw(iconAt(100, -8));
     expectIconOnlyIn(100, -8, 100, 115, 0, 7);
 }
 
-TEST_F(IconPass, ClipsBeyondTheLastRowAndColumn) {
+TEST_P(IconPass, ClipsBeyondTheLastRowAndColumn) {
     draw(iconAt(312, 192));
     expectIconOnlyIn(312, 192, 312, 319, 192, 199);
 }
 
-TEST_F(IconPass, TransparentTexelsAreNeitherDrawnNorPicked) {
+TEST_P(IconPass, TransparentTexelsAreNeitherDrawnNorPicked) {
     rig.storePage(kHudPage, [](int u, int v) { return (u + v) % 2 == 0 ? 0 : 70; });
     for (const uint8_t mode : {uint8_t{Opaque}, uint8_t{Blend}}) {
         SCOPED_TRACE(::testing::Message() << "mode " << int{mode});
@@ -79,14 +81,14 @@ TEST_F(IconPass, TransparentTexelsAreNeitherDrawnNorPicked) {
     }
 }
 
-TEST_F(IconPass, PicksOnlyExactlyUnderThePointer) {
+TEST_P(IconPass, PicksOnlyExactlyUnderThePointer) {
     EXPECT_EQ(draw(iconAt(40, 20, Opaque, 4), 55, 35), 4);  // the bottom-right pixel
     EXPECT_EQ(draw(iconAt(40, 20, Opaque, 4), 56, 35), 0);
     EXPECT_EQ(draw(iconAt(40, 20, Opaque, 4), 40, 19), 0);
 }
 
 // Later icons lie on top and report their own pick id, whatever its value.
-TEST_F(IconPass, OverlappingIconsReportTheLaterOne) {
+TEST_P(IconPass, OverlappingIconsReportTheLaterOne) {
     for (const auto& [first, second] : {std::pair<int16_t, int16_t>{4, 6}, {6, 4}}) {
         int16_t picked = draw(iconAt(40, 20, Opaque, first), 50, 30);
         picked = draw(iconAt(45, 25, Opaque, second), 50, 30, picked);
@@ -100,7 +102,7 @@ struct BlendCase {
 };
 
 // Blend keeps the icon's ramp and averages the intensities, truncated.
-TEST_F(IconPass, BlendAveragesIntensitiesInTheIconsRamp) {
+TEST_P(IconPass, BlendAveragesIntensitiesInTheIconsRamp) {
     const BlendCase cases[] = {
         {70, 128 + 21, Blend, 77}, {70, 21, Blend, 77},   {31, 31, Blend, 31},  {33, 0, Blend, 32},
         {255, 224, Blend, 239},    {224, 31, Blend, 239}, {70, 149, Opaque, 70}, {70, 149, 2, 70},
@@ -116,7 +118,7 @@ TEST_F(IconPass, BlendAveragesIntensitiesInTheIconsRamp) {
 }
 
 // The page is fetched on every call, whatever the working buffer held.
-TEST_F(IconPass, DrawsFromThePageItNames) {
+TEST_P(IconPass, DrawsFromThePageItNames) {
     rig.storePage(2, [](int, int) { return 99; });
     rig.resources().texturePage.texels.fill(11);
     draw(IconBlit{0, 2, 0, 0, 3, 3, 10, 10, Opaque});
@@ -126,12 +128,14 @@ TEST_F(IconPass, DrawsFromThePageItNames) {
 }
 
 // A rectangle reaching past the page's right edge reads nothing from beyond it.
-TEST_F(IconPass, TexelsBeyondThePageAreTransparent) {
+TEST_P(IconPass, TexelsBeyondThePageAreTransparent) {
     draw(IconBlit{0, kHudPage, 120, 0, 15, 0, 10, 10, Opaque});
     EXPECT_EQ(rig.screen().at(17, 10), iconColour(127, 0));
     EXPECT_EQ(rig.screen().at(18, 10), kUntouched);
     EXPECT_EQ(rig.screen().at(25, 10), kUntouched);
 }
+
+CELLVIEW_ON_BOTH_PATHS(IconPass);
 
 }  // namespace
 }  // namespace cellview

@@ -9,6 +9,7 @@
 
 #include "support/posix_conditions.h"
 #include "support/test_support.h"
+#include "support/world_text.h"
 
 namespace cellview {
 namespace {
@@ -26,6 +27,7 @@ struct UserFolder {
     UserFolder() {
         put("walk.txt", "@3 20 0 0 0 17\n");
         put("keep.txt", "keep me");
+        put("open.world", testing::WorldText{}.text());
         fs::create_directories(path() / "folder");
         fs::create_directories(path() / "data");
         const DataFiles& good = testing::defaultData();
@@ -115,8 +117,22 @@ std::vector<Refusal> refusals() {
          "cellview-bench: cannot write {F}/keep.txt/shots ({F}/keep.txt: not a folder)"},
         {"BenchUnknownScene", kBench + " --scene start --scene nowhere",
          "cellview-bench: --scene: no scene named 'nowhere' (the scenes: start, walk, wall, open, sprites, faces, "
-         "objects-0, objects-10, objects-25, objects-50, objects-101, faces-1, faces-4, faces-8, faces-12, "
+         "gallery, objects-0, objects-10, objects-25, objects-50, objects-101, faces-1, faces-4, faces-8, faces-12, "
          "faces-16, faces-19)"},
+        {"BenchUnknownSceneOnAWorld", kBench + " --world {F}/open.world --scene walk",
+         "cellview-bench: --scene: no scene named 'walk' (the scenes: world-start, world-turn)"},
+        {"ReplayStateIsTheWorld", kReplay + " --world {F}/open.world --state {F}/open.world {F}/walk.txt",
+         "cellview-replay: cannot write {F}/open.world (the same file as --world {F}/open.world)"},
+        {"WorldExportOntoAFolder", kAssets + " world export {F}/folder",
+         "cellview-assets: cannot write {F}/folder (is a folder)"},
+        {"WorldExportOverItsOwnWorld", kAssets + " world export --world {F}/open.world {F}/same.world",
+         "cellview-assets: cannot write {F}/same.world (the same file as --world {F}/open.world)",
+         [](const UserFolder& f) { fs::create_symlink(f.path() / "open.world", f.path() / "same.world"); }},
+        {"WorldPictureOverItsRoute", kAssets + " world picture --route {F}/keep.txt {F}/keep.txt",
+         "cellview-assets: cannot write {F}/keep.txt (the same file as --route {F}/keep.txt)"},
+        {"WorldPictureOverAWriteProtectedFile", kAssets + " world picture {F}/keep.txt",
+         "cellview-assets: cannot write {F}/keep.txt (Permission denied)",
+         [](const UserFolder& f) { f.readOnly("keep.txt"); }, true},
     };
 #ifdef CELLVIEW_VIEWER
     // The viewer checks before it opens a window; none is needed here.
@@ -128,6 +144,8 @@ std::vector<Refusal> refusals() {
          "cellview: cannot write {F}/data/NORM.PAL (the same file as the data file {F}/data/NORM.PAL)"},
         {"ViewerRecordAndStateTheSame", viewer + " --record {F}/out --state {F}/out",
          "cellview: cannot write {F}/out (the same file as --state {F}/out)"},
+        {"ViewerRecordOntoItsWorld", viewer + " --world {F}/open.world --record {F}/open.world",
+         "cellview: cannot write {F}/open.world (the same file as --world {F}/open.world)"},
         {"ViewerEmptyStateName", viewer + " --state ''", "cellview: --state: an empty name"},
         {"ViewerRecordOverAWriteProtectedFile", viewer + " --record {F}/keep.txt",
          "cellview: cannot write {F}/keep.txt (Permission denied)", [](const UserFolder& f) { f.readOnly("keep.txt"); },

@@ -21,6 +21,7 @@ struct RawPng {
     int bitDepth;
     bool interlaced;
     std::vector<uint8_t> rows;  // packed as the format stores them
+    std::vector<uint8_t> entryAlpha = {};  // opacity of the first palette entries (a tRNS chunk)
 };
 
 // Written with libpng itself, so the reader is tested against files it did
@@ -37,6 +38,8 @@ void writeRaw(const std::filesystem::path& path, const RawPng& raw) {
     std::array<png_color, 16> entries{};
     for (int i = 0; i < 16; ++i) entries[static_cast<size_t>(i)] = png_color{uint8_t(i * 16), uint8_t(255 - i), 7};
     if (raw.colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, entries.data(), 16);
+    if (!raw.entryAlpha.empty())
+        png_set_tRNS(png, info, raw.entryAlpha.data(), static_cast<int>(raw.entryAlpha.size()), nullptr);
     png_write_info(png, info);
     const size_t rowBytes = raw.rows.size() / static_cast<size_t>(raw.height);
     std::vector<png_bytep> rows;
@@ -78,6 +81,18 @@ TEST(ReadPng, FourBitPaletteGivesOneIndexPerPixel) {
     EXPECT_EQ(image.indices, (std::vector<uint8_t>{1, 15, 3}));
     EXPECT_EQ(image.paletteSize, 16);
     EXPECT_EQ(image.palette[15 * 3], 240);
+    EXPECT_FALSE(image.hasTransparency);
+}
+
+// Pixel art marks its background colour transparent in the palette itself.
+TEST(ReadPng, PaletteEntriesKeepTheirOpacity) {
+    const DecodedPng image = readBack({2, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {0, 2}, {0, 100}});
+    ASSERT_TRUE(image.indexed);
+    EXPECT_TRUE(image.hasTransparency);
+    EXPECT_EQ(image.indices, (std::vector<uint8_t>{0, 2}));
+    EXPECT_EQ(image.paletteAlpha[0], 0);
+    EXPECT_EQ(image.paletteAlpha[1], 100);
+    EXPECT_EQ(image.paletteAlpha[2], 255);
 }
 
 TEST(ReadPng, InterlacedPictureComesOutInRowOrder) {

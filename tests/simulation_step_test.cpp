@@ -142,6 +142,36 @@ TEST_F(SimulationStepTest, WalkingAtABlockStopsAtTheMargin) {
     }
 }
 
+// A world without its border ring: the cells beyond the grid's edge block,
+// so the player stops at the margin instead of the probes reading outside
+// the map.
+TEST_F(SimulationStepTest, CellsBeyondTheGridBlock) {
+    struct Case {
+        const char* what;
+        int16_t cellX, cellY;
+        double angle;
+        int16_t posX, posY;
+    };
+    const Case cases[] = {
+        {"west edge", 0, 5, kPi, 1024, 2048},
+        {"north edge", 5, 0, kPi / 2, 2048, 1024},
+        {"east edge", kMapSize - 1, 5, 0.0, 3071, 2048},
+        {"south edge", 5, kMapSize - 1, 3 * kPi / 2, 2048, 3071},
+        {"north-west corner", 0, 0, 3 * kPi / 4, 1024, 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        map = WorldMap{};
+        place(c.cellX, c.cellY, 2048, 2048, c.angle);
+        hold({kScanW});
+        steps(40);
+        EXPECT_EQ(player.cellX, c.cellX);
+        EXPECT_EQ(player.cellY, c.cellY);
+        EXPECT_EQ(player.posX, c.posX);
+        EXPECT_EQ(player.posY, c.posY);
+    }
+}
+
 // Inside a margin the square also reaches the diagonal cell on that side. A
 // blocking diagonal stops an x move unless the straight neighbour on its side
 // blocks too; the y tests always see the diagonal.

@@ -31,6 +31,9 @@ double angleBetween(double from, double to) {
 
 int32_t centreOf(int cellCoordinate) { return cellCoordinate * kCellSteps + kCellSteps / 2; }
 
+// Doors of kinds 1 and 2 open for the player; 3 and 4 only rattle.
+bool letsThrough(const MapCell& door) { return door.doorKind() == 1 || door.doorKind() == 2; }
+
 KeySet keysFor(std::initializer_list<uint8_t> codes) {
     KeySet keys{};
     for (uint8_t c : codes) keys[c] = 1;
@@ -125,12 +128,14 @@ void Autopilot::carryAndPutDown() {
 }
 
 void Autopilot::walkThroughTheDoor() {
-    if (door_ < 0) {
-        for (int i = 0; i < kCells && door_ < 0; ++i)
+    if (doors_.empty()) {
+        for (int i = 0; i < kCells; ++i)
             if (!s_.map.cells[static_cast<size_t>(i)].solid() && s_.map.cells[static_cast<size_t>(i)].doorKind() != 0)
-                door_ = i;
-        if (door_ < 0) return;
+                doors_.push_back(i);
+        if (doors_.empty()) return;
     }
+    door_ = doors_[doorVisits_++ % doors_.size()];
+    if (!letsThrough(s_.map.cells[static_cast<size_t>(door_)])) return rattleTheDoor(door_);
     findPaths();
     const int length = pathLength(door_);
     if (length < 1) return;
@@ -149,6 +154,23 @@ void Autopilot::walkThroughTheDoor() {
         face(std::atan2(-(centreOf(dy) - globalY()), centreOf(dx) - globalX()));
         if (s_.map.cells[static_cast<size_t>(door_)].doorState() == Idle) pressOnDoorLeaf(door_);
     }
+}
+
+// A door that never lets anyone by: stand on the nearer end of its way
+// through, face it and press on a leaf, so it rattles.
+void Autopilot::rattleTheDoor(int door) {
+    const MapCell& c = s_.map.cells[static_cast<size_t>(door)];
+    const int step = c.doorKind() == 3 ? 1 : kMapSize;
+    findPaths();
+    int side = -1;
+    for (int end : {door - step, door + step}) {
+        const int d = distance_[static_cast<size_t>(end)];
+        if (d >= 0 && (side < 0 || d < distance_[static_cast<size_t>(side)])) side = end;
+    }
+    if (side < 0 || !walkTo(side)) return;
+    const int x = door % kMapSize, y = door / kMapSize;
+    if (face(std::atan2(-(centreOf(y) - globalY()), centreOf(x) - globalX())) && c.doorState() == Idle)
+        pressOnDoorLeaf(door);
 }
 
 void Autopilot::fidget() {
@@ -331,7 +353,8 @@ void Autopilot::findPaths() {
         for (int d : offsets) {
             const int n = cell + d;
             // The border ring is solid, so the neighbours of an open cell are in the grid.
-            if (distance_[static_cast<size_t>(n)] >= 0 || s_.map.cells[static_cast<size_t>(n)].solid()) continue;
+            const MapCell& c = s_.map.cells[static_cast<size_t>(n)];
+            if (distance_[static_cast<size_t>(n)] >= 0 || c.solid() || (c.doorKind() != 0 && !letsThrough(c))) continue;
             distance_[static_cast<size_t>(n)] = static_cast<int16_t>(distance_[static_cast<size_t>(cell)] + 1);
             cameFrom_[static_cast<size_t>(n)] = static_cast<int16_t>(cell);
             queue_[static_cast<size_t>(tail++)] = static_cast<int16_t>(n);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "driver/engine.h"
 #include "support/frame_feed.h"
@@ -48,6 +49,7 @@ private:
     void takeBackFromThePanel();
     void carryAndPutDown();
     void walkThroughTheDoor();
+    void rattleTheDoor(int door);
     void fidget();
 
     // Moves. False when they gave up (the next errand starts afresh).
@@ -85,6 +87,8 @@ private:
     std::array<int32_t, kObjectCount> resting_{};  // errands to leave an object alone after a failed aim
     int errand_ = 0;
     int door_ = -1;
+    std::vector<int> doors_;  // every door cell, visited in turn
+    size_t doorVisits_ = 0;
 };
 
 }  // namespace cellview::testing

@@ -167,8 +167,9 @@ private:
     const char* failure_ = nullptr;
 };
 
-TEST(Soak, AnHourOfPlayKeepsEveryInvariantAndTheHeapFlat) {
-    auto rig = std::make_unique<testing::FedEngine>();
+// An hour of play on a world whose walls and doors use `pagesInUse` texture pages.
+void soakAnHour(EngineOptions options, int pagesInUse) {
+    auto rig = std::make_unique<testing::FedEngine>(std::move(options));
     ASSERT_TRUE(rig->engine.start());
     Soak soak(*rig);
     testing::Autopilot pilot(rig->engine.state(), soak, 20240611u);
@@ -194,8 +195,8 @@ TEST(Soak, AnHourOfPlayKeepsEveryInvariantAndTheHeapFlat) {
     // From the first quarter on the heap is flat. Only the prepared wall
     // pages may still be made, each the first time its light factor is met
     // (a grazing view can meet one late): large blocks, made once and kept,
-    // at most the whole set of 65 factors and the page itself for each of the
-    // two pages the walls and the door leaves use.
+    // at most the whole set of 65 factors and the page itself for each page
+    // the walls and the door leaves use.
     const HeapFigures& start = soak.heapAt(0);
     const HeapFigures& q1 = soak.heapAt(1);
     const HeapFigures& q3 = soak.heapAt(3);
@@ -210,8 +211,23 @@ TEST(Soak, AnHourOfPlayKeepsEveryInvariantAndTheHeapFlat) {
     EXPECT_LE(end.liveBlocks - end.largeLiveBlocks, q1.liveBlocks - q1.largeLiveBlocks);
     const int64_t largeAdded = end.largeLiveBlocks - q1.largeLiveBlocks;
     EXPECT_EQ(end.largeAllocations - q1.largeAllocations, largeAdded) << "large blocks made and freed again";
-    EXPECT_LE(largeAdded, 2 * (65 + 1));
+    EXPECT_LE(largeAdded, pagesInUse * (65 + 1));
     EXPECT_LE(end.allocations - q3.allocations, q1.allocations - start.allocations);
+}
+
+TEST(Soak, AnHourOfPlayKeepsEveryInvariantAndTheHeapFlat) {
+    soakAnHour(testing::HeadlessRun::defaultSettings().options, 2);
+}
+
+// The gallery has doors of every kind and walls of every page.
+TEST(Soak, AnHourOnTheGalleryWorldKeepsEveryInvariantAndTheHeapFlat) {
+    EngineOptions options = testing::HeadlessRun::defaultSettings().options;
+    auto world = std::make_shared<WorldFile>();
+    const auto error = parseWorldFile(
+        testing::readTextFile(std::filesystem::path(CELLVIEW_TEST_SOURCE_DIR) / ".." / "worlds" / "gallery.world"), *world);
+    ASSERT_FALSE(error) << error->lineNumber << ": " << error->message;
+    options.world = world;
+    soakAnHour(options, kTexturePageCount);
 }
 
 }  // namespace

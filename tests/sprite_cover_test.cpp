@@ -5,7 +5,6 @@
 
 #include <random>
 
-#include "render/prepared_textures.h"
 #include "render/sprite_cover.h"
 #include "support/sprite_rig.h"
 
@@ -45,8 +44,8 @@ struct Outcome {
     int16_t picked;
 };
 
-Outcome draw(const Scene& scene, bool nearestFirst) {
-    SpriteRig rig;
+Outcome draw(const Scene& scene, DrawingPath path) {
+    SpriteRig rig(path);
     rig.storePage(4, holed);
     for (auto [col, h] : scene.walls) {
         rig.resources->limits.floorLimit[static_cast<size_t>(col)] = h;
@@ -54,10 +53,7 @@ Outcome draw(const Scene& scene, bool nearestFirst) {
     }
     for (const SpriteRecord& r : scene.sprites) rig.list->records[static_cast<size_t>(rig.list->spriteCount++)] = r;
     rig.pointAt(scene.pointerX, scene.pointerY);
-    PassContext ctx = rig.context();
-    PreparedTextures prepared;
-    if (nearestFirst) ctx.prepared = &prepared;
-    drawSprites(ctx, *rig.list, rig.picked);
+    rig.drawList();
     return {std::vector<uint8_t>(rig.resources->backBuffer.pixels.begin(), rig.resources->backBuffer.pixels.end()),
             rig.picked};
 }
@@ -67,8 +63,8 @@ TEST(SpriteCover, NearestFirstDrawsWhatFarthestFirstLeaves) {
     int picks = 0;
     for (int trial = 0; trial < 300; ++trial) {
         const Scene scene = randomScene(rng);
-        const Outcome farthest = draw(scene, false);
-        const Outcome nearest = draw(scene, true);
+        const Outcome farthest = draw(scene, DrawingPath::Plain);
+        const Outcome nearest = draw(scene, DrawingPath::Fast);
         ASSERT_EQ(nearest.pixels, farthest.pixels) << "trial " << trial;
         ASSERT_EQ(nearest.picked, farthest.picked) << "trial " << trial;
         picks += farthest.picked != 0;
@@ -77,15 +73,14 @@ TEST(SpriteCover, NearestFirstDrawsWhatFarthestFirstLeaves) {
 }
 
 TEST(SpriteCover, MixedPagesKeepTheFarthestFirstOrder) {
-    SpriteRig rig;
+    SpriteRig rig(DrawingPath::Fast);
     SpriteRecord a = testing::objectSprite(0, 256, -1, 4);
     SpriteRecord b = testing::objectSprite(0, 300, -2, 5);
     rig.list->records[0] = a;
     rig.list->records[1] = b;
     rig.list->spriteCount = 2;
     PassContext ctx = rig.context();
-    int16_t picked = 0;
-    EXPECT_FALSE(drawSpritesNearestFirst(ctx, *rig.list, picked));
+    EXPECT_FALSE(drawSpritesNearestFirst(ctx, *rig.list));
     EXPECT_EQ(rig.drawnCount(), 0);
 }
 

@@ -3,23 +3,26 @@
 #include <gtest/gtest.h>
 
 #include "render/lighting_tables.h"
+#include "support/drawing_paths.h"
 #include "support/sprite_rig.h"
 
 namespace cellview::testing {
 namespace {
 
-class SpritePassTest : public ::testing::Test {
+class SpritePassTest : public BothPaths {
 protected:
     void SetUp() override {
         rig.storePage(4, columnCode);
         rig.storePage(5, rowCode);
     }
-    SpriteRig rig;
+    SpriteRig rig{GetParam()};
 };
+class SpriteShadeTest : public BothPaths {};
+class SpriteOcclusionTest : public BothPaths {};
 
 // Straight ahead at one cell: scale 93, rows 73..93 clipped to 83, columns
 // 67..157, vStep 182, uStep 46091.
-TEST_F(SpritePassTest, ObjectOneCellAheadCoversItsRectangle) {
+TEST_P(SpritePassTest, ObjectOneCellAheadCoversItsRectangle) {
     rig.draw(objectSprite(0, 256));
     EXPECT_EQ(rig.drawnCount(), 91 * 11);
     for (int y = 157; y <= 167; ++y) {
@@ -32,7 +35,7 @@ TEST_F(SpritePassTest, ObjectOneCellAheadCoversItsRectangle) {
     EXPECT_EQ(rig.pixel(157, 160), columnCode(63, 0));
 }
 
-TEST_F(SpritePassTest, RowsAdvanceBeforeTheFirstRead) {
+TEST_P(SpritePassTest, RowsAdvanceBeforeTheFirstRead) {
     rig.draw(objectSprite(0, 256, -1, 5));
     // Texture row = (64 * 256 + 182 * n) >> 8 for the n-th row drawn.
     EXPECT_EQ(rig.pixel(100, 157), rowCode(0, 64));
@@ -40,14 +43,14 @@ TEST_F(SpritePassTest, RowsAdvanceBeforeTheFirstRead) {
     EXPECT_EQ(rig.pixel(100, 167), rowCode(0, 71));
 }
 
-TEST_F(SpritePassTest, PickNeedsADrawnPixelExactlyUnderThePointer) {
+TEST_P(SpritePassTest, PickNeedsADrawnPixelExactlyUnderThePointer) {
     struct Case {
         int x, y;
         bool picked;
     };
     for (const Case c : {Case{112, 160, true}, Case{67, 157, true}, Case{157, 167, true}, Case{158, 160, false},
                          Case{66, 160, false}, Case{112, 156, false}, Case{112, 168, false}}) {
-        SpriteRig fresh;
+        SpriteRig fresh{GetParam()};
         fresh.storePage(4, columnCode);
         fresh.pointAt(c.x, c.y);
         fresh.draw(objectSprite(0, 256, -7));
@@ -57,9 +60,9 @@ TEST_F(SpritePassTest, PickNeedsADrawnPixelExactlyUnderThePointer) {
 
 // The foot must lie more than 40 rows below the horizon: d 585 puts it at
 // row 41, d 586 at row 40; both draw the pixel under the pointer.
-TEST_F(SpritePassTest, OnlySpritesWithTheirFootBelowRow40CanBePicked) {
+TEST_P(SpritePassTest, OnlySpritesWithTheirFootBelowRow40CanBePicked) {
     for (const auto& [depth, picks] : {std::pair{585, true}, std::pair{586, false}}) {
-        SpriteRig fresh;
+        SpriteRig fresh{GetParam()};
         fresh.storePage(4, columnCode);
         fresh.pointAt(112, 84 + 36);
         fresh.draw(objectSprite(0, depth, -3));
@@ -68,11 +71,11 @@ TEST_F(SpritePassTest, OnlySpritesWithTheirFootBelowRow40CanBePicked) {
     }
 }
 
-TEST_F(SpritePassTest, NearerThan64IsFetchedButNotDrawn) {
+TEST_P(SpritePassTest, NearerThan64IsFetchedButNotDrawn) {
     // A lift of 1000 raises the foot into the window even this close:
     // rows (24000 - 5120 - 20000) div 64 = -17 to 4000 div 64 = 62.
     for (const auto& [depth, draws] : {std::pair{63, false}, std::pair{64, true}}) {
-        SpriteRig fresh;
+        SpriteRig fresh{GetParam()};
         fresh.storePage(4, columnCode);
         fresh.pointAt(112, 84);
         SpriteRecord record = objectSprite(0, depth, -2);
@@ -88,19 +91,19 @@ TEST_F(SpritePassTest, NearerThan64IsFetchedButNotDrawn) {
 
 // Beyond depth 24000 the scale is 0 and nothing is drawn, although the
 // extents alone would still cover two pixels.
-TEST_F(SpritePassTest, ScaleZeroDrawsNothing) {
+TEST_P(SpritePassTest, ScaleZeroDrawsNothing) {
     rig.draw(objectSprite(300, 24000));
     EXPECT_EQ(rig.drawnCount(), 4);
     for (int x : {113, 114}) {
         for (int y : {84, 85}) EXPECT_TRUE(rig.drawn(x, y)) << x << "," << y;
     }
-    SpriteRig far;
+    SpriteRig far{GetParam()};
     far.storePage(4, columnCode);
     far.draw(objectSprite(300, 24001));
     EXPECT_EQ(far.drawnCount(), 0);
 }
 
-TEST(SpriteShadeTest, ShadeLevelIsTheScaleClampedTo12Through99) {
+TEST_P(SpriteShadeTest, ShadeLevelIsTheScaleClampedTo12Through99) {
     struct Case {
         int depth;
         int footRow;  // 24000 div depth, the last row drawn
@@ -108,7 +111,7 @@ TEST(SpriteShadeTest, ShadeLevelIsTheScaleClampedTo12Through99) {
     };
     // Texel 31 at level j is 31 * j div 84, capped at 31.
     for (const Case c : {Case{228, 83, 31}, Case{480, 50, 18}, Case{2000, 12, 4}, Case{4000, 6, 4}}) {
-        SpriteRig rig;
+        SpriteRig rig{GetParam()};
         buildShadeTables(rig.resources->tables, kShadeDivisor);
         rig.storePage(4, [](int, int) { return uint8_t{31}; });
         rig.draw(objectSprite(0, c.depth));
@@ -117,7 +120,7 @@ TEST(SpriteShadeTest, ShadeLevelIsTheScaleClampedTo12Through99) {
     }
 }
 
-TEST_F(SpritePassTest, TransparentTexelsAreNeitherDrawnNorPicked) {
+TEST_P(SpritePassTest, TransparentTexelsAreNeitherDrawnNorPicked) {
     // Texture columns below 32 and texture row 66 are transparent.
     rig.storePage(4, [](int u, int v) { return u < 32 || v == 66 ? uint8_t{0} : rowCode(u, v); });
     rig.pointAt(100, 160);
@@ -132,16 +135,36 @@ TEST_F(SpritePassTest, TransparentTexelsAreNeitherDrawnNorPicked) {
     EXPECT_FALSE(rig.drawn(120, 160));
     EXPECT_EQ(rig.pixel(120, 161), rowCode(0, 67));
 
-    SpriteRig opaqueSpot;
+    SpriteRig opaqueSpot{GetParam()};
     opaqueSpot.storePage(4, [](int u, int v) { return u < 32 || v == 66 ? uint8_t{0} : rowCode(u, v); });
     opaqueSpot.pointAt(120, 161);
     opaqueSpot.draw(objectSprite(0, 256, -4));
     EXPECT_EQ(opaqueSpot.picked, -4);
 }
 
+// A picture whose top row would lie below its foot has no rows to step
+// through (with none at all the step's division would have no value): it
+// draws and picks nothing.
+TEST_P(SpritePassTest, APictureWithNoRowsDrawsNothing) {
+    struct Case {
+        int depth;
+        int16_t texHeight;  // rows: (24000 div d) - ((24000 - 320 t) div d) + 1
+    };
+    for (const Case c : {Case{300, -1}, Case{256, -10}}) {
+        SpriteRig fresh{GetParam()};
+        fresh.storePage(4, columnCode);
+        fresh.pointAt(112, 84 + 24000 / c.depth);
+        SpriteRecord record = objectSprite(0, c.depth, -6);
+        record.texHeight = c.texHeight;
+        fresh.draw(record);
+        EXPECT_EQ(fresh.drawnCount(), 0) << c.depth;
+        EXPECT_EQ(fresh.picked, 0) << c.depth;
+    }
+}
+
 // Cut at the window edges, the first drawn column still gets the texture
 // column the whole sprite would have had there.
-TEST_F(SpritePassTest, WindowEdgesCutTheSpriteWithTheTextureOffsetContinuing) {
+TEST_P(SpritePassTest, WindowEdgesCutTheSpriteWithTheTextureOffsetContinuing) {
     struct Case {
         int lateral;
         int first, last;          // drawn columns
@@ -149,7 +172,7 @@ TEST_F(SpritePassTest, WindowEdgesCutTheSpriteWithTheTextureOffsetContinuing) {
     };
     // Left edges -38 and 172 (truncated toward zero), uStep 46091.
     for (const Case c : {Case{-150, 1, 52, 27, 63}, Case{150, 172, 223, 0, 35}}) {
-        SpriteRig fresh;
+        SpriteRig fresh{GetParam()};
         fresh.storePage(4, columnCode);
         fresh.draw(objectSprite(c.lateral, 256));
         EXPECT_EQ(fresh.drawnCount(), (c.last - c.first + 1) * 11) << c.lateral;
@@ -162,7 +185,7 @@ TEST_F(SpritePassTest, WindowEdgesCutTheSpriteWithTheTextureOffsetContinuing) {
 
 // A 128-texel-high picture at depth 128 reaches from row -132 to 187:
 // vStep = 127 * 256 div 320 = 101, and row -83 starts 49 steps in.
-TEST_F(SpritePassTest, TopClippingStartsWithTheRowTheWholeSpriteReachesThere) {
+TEST_P(SpritePassTest, TopClippingStartsWithTheRowTheWholeSpriteReachesThere) {
     SpriteRecord tall = objectSprite(0, 128, -1, 5);
     tall.texHeight = 128;
     tall.texTop = 0;
@@ -176,14 +199,14 @@ TEST_F(SpritePassTest, TopClippingStartsWithTheRowTheWholeSpriteReachesThere) {
 
 // A picture reaching past the page's last row or column wraps to its start
 // instead of reading beyond the page.
-TEST_F(SpritePassTest, PicturesPastThePageEdgeReadInsideThePage) {
+TEST_P(SpritePassTest, PicturesPastThePageEdgeReadInsideThePage) {
     SpriteRecord low = objectSprite(0, 256, -1, 5);
     low.texTop = 124;
     rig.draw(low);
     EXPECT_EQ(rig.pixel(100, 164), rowCode(0, 1));  // (124 * 256 + 8 * 182) >> 8 = 129
     EXPECT_EQ(rig.pixel(100, 167), rowCode(0, 3));  // 131
 
-    SpriteRig right;
+    SpriteRig right{GetParam()};
     right.storePage(4, columnCode);
     SpriteRecord shifted = objectSprite(0, 256);
     shifted.texLeft = 100;
@@ -193,7 +216,7 @@ TEST_F(SpritePassTest, PicturesPastThePageEdgeReadInsideThePage) {
 }
 
 // A tall sprite (rows -66..83, scale 93) behind a wall in columns 100..110.
-TEST(SpriteOcclusionTest, WallsHideTheSpriteBelowTheirTopUnlessItIsAsNear) {
+TEST_P(SpriteOcclusionTest, WallsHideTheSpriteBelowTheirTopUnlessItIsAsNear) {
     struct Case {
         uint16_t floorLimit, ceilingLimit;
         int firstRow, lastRow;  // view rows drawn in the walled columns; none if first > last
@@ -206,7 +229,7 @@ TEST(SpriteOcclusionTest, WallsHideTheSpriteBelowTheirTopUnlessItIsAsNear) {
         {40000, 40000, 1, 0},   // the limits are unsigned
     };
     for (const Case& c : cases) {
-        SpriteRig rig;
+        SpriteRig rig{GetParam()};
         rig.storePage(5, rowCode);
         for (int x = 100; x <= 110; ++x) {
             rig.resources->limits.floorLimit[static_cast<size_t>(x)] = c.floorLimit;
@@ -224,9 +247,9 @@ TEST(SpriteOcclusionTest, WallsHideTheSpriteBelowTheirTopUnlessItIsAsNear) {
     }
 }
 
-TEST(SpriteOcclusionTest, HiddenPixelsAreNotPickedButThoseAboveTheWallAre) {
+TEST_P(SpriteOcclusionTest, HiddenPixelsAreNotPickedButThoseAboveTheWallAre) {
     for (const auto& [row, picks] : {std::pair{84 + 10, false}, std::pair{84 - 64, true}}) {
-        SpriteRig rig;
+        SpriteRig rig{GetParam()};
         rig.storePage(5, rowCode);
         rig.resources->limits.floorLimit[105] = 94;
         rig.resources->limits.ceilingLimit[105] = 62;
@@ -238,6 +261,10 @@ TEST(SpriteOcclusionTest, HiddenPixelsAreNotPickedButThoseAboveTheWallAre) {
         EXPECT_EQ(rig.picked, picks ? -9 : 0) << row;
     }
 }
+
+CELLVIEW_ON_BOTH_PATHS(SpritePassTest);
+CELLVIEW_ON_BOTH_PATHS(SpriteShadeTest);
+CELLVIEW_ON_BOTH_PATHS(SpriteOcclusionTest);
 
 }  // namespace
 }  // namespace cellview::testing

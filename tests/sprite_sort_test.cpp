@@ -7,11 +7,24 @@
 #include <utility>
 #include <vector>
 
+#include "support/drawing_paths.h"
 #include "support/sprite_rig.h"
 #include "support/test_support.h"
 
 namespace cellview::testing {
 namespace {
+
+// The player at view position (128, 128) of its cell.
+FrameView viewFrom(int cellX, int cellY, int32_t viewSin = 0, int32_t viewCos = 65536) {
+    FrameView view;
+    view.cellX = static_cast<int16_t>(cellX);
+    view.cellY = static_cast<int16_t>(cellY);
+    view.posX = 128 * 16;
+    view.posY = 128 * 16;
+    view.viewSin = viewSin;
+    view.viewCos = viewCos;
+    return view;
+}
 
 SpriteRequest objectAt(int worldX, int worldY, int16_t pickId = -1) {
     return SpriteRequest{pickId, 4, static_cast<int16_t>(worldX), static_cast<int16_t>(worldY), 0, 64, 16, 0, 64};
@@ -39,8 +52,7 @@ TEST(SpriteListingTest, ObjectsAreListedWithinTenCellsOnBothAxes) {
     };
     for (const Case& c : cases) {
         SpriteList list;
-        addSprite(list, static_cast<int16_t>(c.cellX), static_cast<int16_t>(c.cellY), 0, 65536, 128, 128,
-                  objectAt(c.worldX, c.worldY));
+        addSprite(list, viewFrom(c.cellX, c.cellY), objectAt(c.worldX, c.worldY));
         EXPECT_EQ(list.spriteCount, c.listed ? 1 : 0) << c.worldX << "," << c.worldY;
     }
 }
@@ -61,7 +73,7 @@ TEST(SpriteListingTest, RecordsHoldTheObjectRelativeToTheEyeInViewSpace) {
     };
     for (const Case& c : cases) {
         SpriteList list;
-        addSprite(list, 2, 2, c.viewSin, c.viewCos, 128, 128, objectAt(c.worldX, c.worldY));
+        addSprite(list, viewFrom(2, 2, c.viewSin, c.viewCos), objectAt(c.worldX, c.worldY));
         ASSERT_EQ(list.spriteCount, 1);
         EXPECT_EQ(list.records[0].viewLateral, c.lateral) << c.worldX << "," << c.worldY;
         EXPECT_EQ(list.records[0].viewDepth, c.depth) << c.worldX << "," << c.worldY;
@@ -70,7 +82,7 @@ TEST(SpriteListingTest, RecordsHoldTheObjectRelativeToTheEyeInViewSpace) {
 
 TEST(SpriteListingTest, RecordsKeepTheRequestedPicture) {
     SpriteList list;
-    addSprite(list, 2, 2, 0, 65536, 128, 128, SpriteRequest{-12, 7, 224, 160, 3, 20, 9, 5, 40});
+    addSprite(list, viewFrom(2, 2), SpriteRequest{-12, 7, 224, 160, 3, 20, 9, 5, 40});
     const SpriteRecord& r = list.records[0];
     EXPECT_EQ(r.pickId, -12);
     EXPECT_EQ(r.page, 7);
@@ -86,7 +98,7 @@ TEST(SpriteListingTest, RecordsKeepTheRequestedPicture) {
 TEST(SpriteListingTest, AFullListTakesNoMore) {
     auto list = std::make_unique<SpriteList>();
     for (int k = 0; k <= SpriteList::kCapacity; ++k) {
-        addSprite(*list, 2, 2, 0, 65536, 128, 128, objectAt(160, 160, static_cast<int16_t>(k + 1)));
+        addSprite(*list, viewFrom(2, 2), objectAt(160, 160, static_cast<int16_t>(k + 1)));
     }
     EXPECT_EQ(list->spriteCount, SpriteList::kCapacity);
     EXPECT_EQ(list->records[SpriteList::kCapacity - 1].pickId, SpriteList::kCapacity);
@@ -127,11 +139,13 @@ TEST(SpriteSortTest, FarthestFirstWithEqualKeysWhereThePartitionLeavesThem) {
     }
 }
 
+class SpriteDrawListTest : public BothPaths {};
+
 // Two flat sprites both under the pointer: the nearer one (key 256, colour
 // 20) is drawn over the farther (key 300, colour 30) whatever the listing order.
-TEST(SpriteDrawListTest, NearerSpritesAreDrawnLastAndWinThePick) {
+TEST_P(SpriteDrawListTest, NearerSpritesAreDrawnLastAndWinThePick) {
     for (bool nearListedFirst : {true, false}) {
-        SpriteRig rig;
+        SpriteRig rig{GetParam()};
         rig.storePage(5, [](int, int) { return uint8_t{20}; });
         rig.storePage(6, [](int, int) { return uint8_t{30}; });
         const SpriteRecord near = objectSprite(0, 256, -1, 5);
@@ -150,8 +164,8 @@ TEST(SpriteDrawListTest, NearerSpritesAreDrawnLastAndWinThePick) {
     }
 }
 
-TEST(SpriteDrawListTest, RecordsAtOrBehindTheViewerAreNotEvenFetched) {
-    SpriteRig rig;
+TEST_P(SpriteDrawListTest, RecordsAtOrBehindTheViewerAreNotEvenFetched) {
+    SpriteRig rig{GetParam()};
     rig.storePage(4, columnCode);
     // Keys -1, -1, 0, 0 are skipped; keys 1 and 63 are fetched and too near to
     // draw. Each names a page of its own: a fetch of the page the buffer
@@ -171,8 +185,8 @@ TEST(SpriteDrawListTest, RecordsAtOrBehindTheViewerAreNotEvenFetched) {
     EXPECT_EQ(rig.picked, 0);
 }
 
-TEST(SpriteDrawListTest, AnEmptyListDrawsAndFetchesNothing) {
-    SpriteRig rig;
+TEST_P(SpriteDrawListTest, AnEmptyListDrawsAndFetchesNothing) {
+    SpriteRig rig{GetParam()};
     rig.pointAt(112, 160);
     rig.drawList();
     EXPECT_EQ(rig.driver.fetches, 0);
@@ -180,12 +194,16 @@ TEST(SpriteDrawListTest, AnEmptyListDrawsAndFetchesNothing) {
     EXPECT_EQ(rig.picked, 0);
 }
 
+class SpriteFrameTest : public BothPaths {};
+
 // The player starts at (1024, 1024) in cell (2, 2) facing +x, so its eye is at
 // view (32, 64) and world (200, 144) lies one cell straight ahead. The frames
 // with and without the object differ only in its rectangle and around the
 // pointer, whose image may change with what it points at.
-TEST(SpriteFrameTest, AnObjectPutBeforeThePlayerIsDrawnAndPickedInTheFrame) {
-    HeadlessRun run("@3 0 0 0 0\n");
+TEST_P(SpriteFrameTest, AnObjectPutBeforeThePlayerIsDrawnAndPickedInTheFrame) {
+    HeadlessRig::Settings settings = HeadlessRun::defaultSettings();
+    settings.options.drawingPath = GetParam();
+    HeadlessRun run("@3 0 0 0 0\n", settings);
     ASSERT_TRUE(run.engine().start());
     EngineState& s = run.engine().state();
     ASSERT_FALSE(s.map.at(3, 2).solid());
@@ -214,6 +232,9 @@ TEST(SpriteFrameTest, AnObjectPutBeforeThePlayerIsDrawnAndPickedInTheFrame) {
     }
     EXPECT_GT(changedAwayFromPointer, 0);
 }
+
+CELLVIEW_ON_BOTH_PATHS(SpriteDrawListTest);
+CELLVIEW_ON_BOTH_PATHS(SpriteFrameTest);
 
 }  // namespace
 }  // namespace cellview::testing

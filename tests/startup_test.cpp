@@ -143,6 +143,28 @@ TEST(Startup, AHeapTooSmallStopsWithError203) {
     EXPECT_EQ(run.engine().exitStatus(), 203);
 }
 
+// Frames take no memory of their own: the sky's second page and the sprite
+// records are set aside once, so a budget that start-up fits exactly (two
+// work pages, the map, two frame buffers, the two relief tables, the column
+// limits and the shade tables) runs every frame, sprites and sky included.
+TEST(Startup, ABudgetThatStartUpFitsRunsEveryFrame) {
+    constexpr size_t kStartUpBytes = 2 * 16384 + 20480 + 2 * 64001 + 2 * 256 * 65 + 2 * 642 + 2 * 25601;
+    HeadlessRig::Settings settings = settingsFor(testing::defaultDataFolder());
+    settings.options.heapBytes = kStartUpBytes;
+    HeadlessRun run("@20 16 0 0 0 17\n", settings);
+    ASSERT_TRUE(run.engine().start());
+    for (WorldObject& object : run.engine().state().objects) object = WorldObject{200, 144, 0, ObjectState::InWorld};
+    EXPECT_EQ(run.runToEnd(), 20);
+    EXPECT_EQ(run.engine().exitStatus(), 0);
+
+    settings.options.heapBytes = kStartUpBytes - 1;
+    HeadlessRun tooSmall("", settings);
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(tooSmall.engine().start());
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(tooSmall.engine().exitStatus(), 203);
+}
+
 TEST(Startup, TwoEnginesInOneProcessAreIndependent) {
     HeadlessRun a("@3 20 0 0 0 17\n");
     HeadlessRun b("");

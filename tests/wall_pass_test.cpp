@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "platform/texture_store.h"
+#include "render/fast_path.h"
 #include "render/lighting_tables.h"
+#include "render/page_fetch.h"
 #include "render/render_context.h"
 #include "render/view_geometry.h"
 #include "render/wall_pass.h"
+#include "support/drawing_paths.h"
 #include "support/pass_rig.h"
 #include "world/map.h"
 
@@ -24,7 +27,7 @@ constexpr uint8_t kBackground = 255;  // no synthetic page holds it
 int texelIsU(int u, int) { return u; }
 int texelIsV(int, int v) { return v; }
 
-class WallPassTest : public ::testing::Test {
+class WallPassTest : public testing::BothPaths {
 protected:
     WallPassTest() {
         fillTextureRowOffsets(res->textureRowOffset);
@@ -49,10 +52,7 @@ protected:
         view.cellY = 2;
         view.posX = posX;
         view.posY = posY;
-        view.viewAngle = angle;
-        const ViewRotation rotation = viewRotationFor(angle);
-        view.viewSin = rotation.viewSin;
-        view.viewCos = rotation.viewCos;
+        rig.face(angle);
     }
     // Angle 0 with the eye exactly at the player's cell corner, so span ends
     // are given as (depth, lateral) relative to the eye.
@@ -87,9 +87,15 @@ protected:
     }
 
     PassContext ctx() { return rig.context(); }
-    bool span(PlanePoint a, PlanePoint b, int16_t base = 0, double faceAngle = kPi / 2) {
+    bool span(PlanePoint a, PlanePoint b, int16_t base = 0) {
         PassContext c = ctx();
-        return drawWallSpan(c, a, b, base, faceAngle);
+        return drawWallSpan(c, a, b, base, solidFaceLight(FaceSide::West));
+    }
+    // The page the spans draw from, fetched as drawWallFace fetches it.
+    void selectWallPage(int n) {
+        PassContext c = ctx();
+        if (c.fastPath) c.fastPath->walls.select(c.textureStore, n);
+        else fetchPage(c.textureStore, n, res->wallPage, res->wallPageTag);
     }
     void cell(int16_t dx, int16_t dy) {
         PassContext c = ctx();
@@ -119,7 +125,7 @@ protected:
         return -1;
     }
 
-    testing::PassRig rig;
+    testing::PassRig rig{GetParam()};
     RenderResources* res = &rig.resources();
     FrameView& view = rig.view;
     std::unique_ptr<WorldMap> mapStorage = std::make_unique<WorldMap>();
@@ -128,7 +134,7 @@ protected:
 
 // Standing in the middle of a cell, looking +x at the west face of the next
 // cell: four spans of height 150 filling the whole window.
-TEST_F(WallPassTest, WestFaceAheadFillsTheWindowWithTextureColumnsInOrder) {
+TEST_P(WallPassTest, WestFaceAheadFillsTheWindowWithTextureColumnsInOrder) {
     makeSolid(3, 2, {2, 2, 2, 2});
     storePage(2, texelIsU);
     cell(1, 0);
@@ -147,7 +153,7 @@ TEST_F(WallPassTest, WestFaceAheadFillsTheWindowWithTextureColumnsInOrder) {
     for (auto [col, u] : columns) EXPECT_EQ(pixel(col, 84), u) << "column " << col;
 }
 
-TEST_F(WallPassTest, WestFaceAheadStepsTextureRowsFromRowEightAtTheTop) {
+TEST_P(WallPassTest, WestFaceAheadStepsTextureRowsFromRowEightAtTheTop) {
     makeSolid(3, 2, {2, 2, 2, 2});
     storePage(2, texelIsV);
     cell(1, 0);
@@ -165,7 +171,7 @@ TEST_F(WallPassTest, WestFaceAheadStepsTextureRowsFromRowEightAtTheTop) {
 
 // Each face seen head-on from the middle of the player's cell: its own page,
 // height 150, and a light factor of -18 at column 1 and +19 at column 223.
-TEST_F(WallPassTest, EachFaceUsesItsPageAndAngle) {
+TEST_P(WallPassTest, EachFaceUsesItsPageAndAngle) {
     struct Case {
         const char* face;
         int16_t dx, dy;
@@ -200,7 +206,7 @@ TEST_F(WallPassTest, EachFaceUsesItsPageAndAngle) {
     }
 }
 
-TEST_F(WallPassTest, FacesTowardSolidOrOutsideNeighboursAreNotDrawn) {
+TEST_P(WallPassTest, FacesTowardSolidOrOutsideNeighboursAreNotDrawn) {
     makeSolid(3, 2, {2, 2, 2, 2});
     makeSolid(4, 2, {2, 2, 2, 2});
     cell(2, 0);
@@ -219,20 +225,20 @@ TEST_F(WallPassTest, FacesTowardSolidOrOutsideNeighboursAreNotDrawn) {
     EXPECT_FALSE(coveredColumns());
 }
 
-TEST_F(WallPassTest, PagesTheStoreRefusesDrawWithThePageFetchedLast) {
+TEST_P(WallPassTest, PagesTheStoreRefusesDrawWithThePageFetchedLast) {
     storeConstantPage(2, 20);
     storeConstantPage(9, 90);
     PassContext c = ctx();
     const std::pair<int, int> cases[] = {{2, 20}, {12, 20}, {9, 90}, {10, 90}};
     for (auto [page, expected] : cases) {
         resetFrame();
-        drawWallFace(c, FaceHalf::Whole, static_cast<uint8_t>(page), {64, 0}, {64, 64}, kPi / 2);
+        drawWallFace(c, FaceHalf::Whole, static_cast<uint8_t>(page), {64, 0}, {64, 64}, solidFaceLight(FaceSide::West));
         EXPECT_EQ(pixel(112, 84), expected) << "page " << page;
     }
 }
 
 // Spans given relative to the eye as (depth, lateral), viewAngle 0.
-TEST_F(WallPassTest, SpansAreRejectedWhenTurnedAwayOrOffTheWindow) {
+TEST_P(WallPassTest, SpansAreRejectedWhenTurnedAwayOrOffTheWindow) {
     putEyeAtCorner();
     struct Case {
         const char* what;
@@ -260,11 +266,10 @@ TEST_F(WallPassTest, SpansAreRejectedWhenTurnedAwayOrOffTheWindow) {
 // A span clipped at the left starts part-way through its 32 columns; the
 // step 2097153 / n carries the last column of a 3-column span to base + 32,
 // which wraps to the start of the page.
-TEST_F(WallPassTest, TextureColumnsStepAcrossTheSpanAndWrapAtItsEnd) {
+TEST_P(WallPassTest, TextureColumnsStepAcrossTheSpanAndWrapAtItsEnd) {
     putEyeAtCorner();
     storePage(0, texelIsU);
-    PassContext c = ctx();
-    c.textureStore.loadBlock(0, res->wallPage.data());
+    selectWallPage(0);
     struct Case {
         PlanePoint a, b;
         int16_t base;
@@ -282,7 +287,7 @@ TEST_F(WallPassTest, TextureColumnsStepAcrossTheSpanAndWrapAtItsEnd) {
 }
 
 // With viewCos one short of 1.0, an end 16 units ahead lies at depth 15.99.
-TEST_F(WallPassTest, SpanWithAnEndNearerThanSixteenIsSkippedWhole) {
+TEST_P(WallPassTest, SpanWithAnEndNearerThanSixteenIsSkippedWhole) {
     view.posX = 0;
     view.posY = 0;
     view.viewSin = 0;
@@ -299,7 +304,7 @@ TEST_F(WallPassTest, SpanWithAnEndNearerThanSixteenIsSkippedWhole) {
     }
 }
 
-TEST_F(WallPassTest, OnlyTallerColumnsReplaceWhatIsThere) {
+TEST_P(WallPassTest, OnlyTallerColumnsReplaceWhatIsThere) {
     putEyeAtCorner();
     res->limits.floorLimit[100] = 150;  // equal
     res->limits.ceilingLimit[100] = 7;
@@ -321,7 +326,7 @@ TEST_F(WallPassTest, OnlyTallerColumnsReplaceWhatIsThere) {
 
 // Just below 126 the top window row is still above the texture; from 126 on
 // the wall covers all 167 rows and leaves the ceiling nothing.
-TEST_F(WallPassTest, TopWindowRowIsDrawnFromHeight126) {
+TEST_P(WallPassTest, TopWindowRowIsDrawnFromHeight126) {
     putEyeAtCorner();
     struct Case {
         int16_t depth;
@@ -339,7 +344,7 @@ TEST_F(WallPassTest, TopWindowRowIsDrawnFromHeight126) {
     }
 }
 
-TEST_F(WallPassTest, LightLevelIsTheHeightClampedTo12Through99) {
+TEST_P(WallPassTest, LightLevelIsTheHeightClampedTo12Through99) {
     putEyeAtCorner();
     setLevelShade();
     struct Case {
@@ -354,7 +359,7 @@ TEST_F(WallPassTest, LightLevelIsTheHeightClampedTo12Through99) {
     }
 }
 
-TEST_F(WallPassTest, ReliefMovesTheTexelAlongItsRampByTheReliefAtItsOwnPosition) {
+TEST_P(WallPassTest, ReliefMovesTheTexelAlongItsRampByTheReliefAtItsOwnPosition) {
     setRealTables();
     makeSolid(3, 2, {2, 2, 2, 2});
     storeConstantPage(2, 40);  // ramp 1, intensity 8
@@ -393,7 +398,7 @@ TEST_F(WallPassTest, ReliefMovesTheTexelAlongItsRampByTheReliefAtItsOwnPosition)
 }
 
 // A column of height 41 at depth 585 leaves rows 43..56 above the texture.
-TEST_F(WallPassTest, PointerTestSeesOnlyDrawnPixelsOfColumnsTallerThan40) {
+TEST_P(WallPassTest, PointerTestSeesOnlyDrawnPixelsOfColumnsTallerThan40) {
     putEyeAtCorner();
     struct Case {
         const char* what;
@@ -421,7 +426,7 @@ TEST_F(WallPassTest, PointerTestSeesOnlyDrawnPixelsOfColumnsTallerThan40) {
 
 // A shut kind-1 door one cell ahead: two leaves across the view, the left
 // half of page 0 on the left, the right half on the right.
-TEST_F(WallPassTest, ShutDoorShowsPageZeroAcrossBothLeaves) {
+TEST_P(WallPassTest, ShutDoorShowsPageZeroAcrossBothLeaves) {
     storePage(0, texelIsU);
     storeConstantPage(2, 200);
     map.at(3, 2).bytes = {0, 1, 2, 0, Idle};
@@ -436,7 +441,7 @@ TEST_F(WallPassTest, ShutDoorShowsPageZeroAcrossBothLeaves) {
     EXPECT_EQ(floorLimit(112), 24000 / 288);
 }
 
-TEST_F(WallPassTest, LeftPressOnALeafWorksOnlyADoorAtRest) {
+TEST_P(WallPassTest, LeftPressOnALeafWorksOnlyADoorAtRest) {
     struct Case {
         const char* what;
         uint8_t kind, opening, state;
@@ -480,7 +485,7 @@ TEST_F(WallPassTest, LeftPressOnALeafWorksOnlyADoorAtRest) {
     }
 }
 
-TEST_F(WallPassTest, SolidWallUnderThePointerChangesNothing) {
+TEST_P(WallPassTest, SolidWallUnderThePointerChangesNothing) {
     makeSolid(3, 2, {2, 2, 2, 2});
     map.at(3, 2).bytes[4] = Idle;
     const MapCell before = map.at(3, 2);
@@ -490,6 +495,8 @@ TEST_F(WallPassTest, SolidWallUnderThePointerChangesNothing) {
     cell(1, 0);
     EXPECT_EQ(map.at(3, 2).bytes, before.bytes);
 }
+
+CELLVIEW_ON_BOTH_PATHS(WallPassTest);
 
 }  // namespace
 }  // namespace cellview

@@ -15,6 +15,10 @@
   const canvas = $("screen");
   const defaults = {};
   const chosen = {};
+  // The world to run on: null for the generated world, else {name, bytes}.
+  // ?world=gallery starts on the gallery.
+  const GALLERY = "gallery.world";
+  let world = null;
   let backend = null;
   let animation = 0;
   let paused = false;
@@ -42,7 +46,8 @@
   // The run-time error report names a place; say which file it was.
   const FILE_AT = { "0001:001": "block.gfx", "0001:002": "NORM.PAL", "0001:003": "data.gfx" };
   const RECORD_BYTES = { "block.gfx": 163840, "NORM.PAL": 769, "data.gfx": 64001 };
-  function explain(consoleText) {
+  function explain(consoleText, code) {
+    if (code === 65) return "The world file was refused: the line named above says what is wrong.";
     const m = /Runtime error (\d+) at ([0-9A-F]{4}):([0-9A-F]{4})/i.exec(consoleText);
     if (!m) return "";
     const file = FILE_AT[`${m[2]}:${m[3].slice(0, 3)}`.toUpperCase()];
@@ -69,12 +74,13 @@
     Object.assign(status, { state: "starting", runs, frames: 0, exitStatus: null, message: "" });
     window.__cellviewFrames = [];
     window.__cellviewJournal = [];
-    if (!backend.start(filesForRun())) {
+    if (!backend.start(filesForRun(), world)) {
       ended();
       return;
     }
     status.state = "running";
-    setStatus(Object.keys(chosen).length ? "Running on your files." : "Running on the default data.");
+    const data = Object.keys(chosen).length ? "your files" : "the default data";
+    setStatus(world ? `Running on ${data}, in ${world.name}.` : `Running on ${data}.`);
     canvas.focus();
     schedule();
   }
@@ -112,12 +118,12 @@
     }
     status.state = "failed";
     setStatus(`Stopped with exit status ${code}.`);
-    const detail = [text || `Exit status ${code}.`, explain(text)].filter(Boolean).join("\n");
+    const detail = [text || `Exit status ${code}.`, explain(text, code)].filter(Boolean).join("\n");
     showMessage("The engine could not start.", detail, true);
   }
 
   async function fetchDefaults() {
-    await Promise.all(DATA_FILES.map(async (name) => {
+    await Promise.all([...DATA_FILES, GALLERY].map(async (name) => {
       try {
         const response = await fetch(name, { cache: "no-cache" });
         if (response.ok) defaults[name] = new Uint8Array(await response.arrayBuffer());
@@ -125,7 +131,21 @@
     }));
   }
 
+  function chooseWorld(next) {
+    world = next;
+    if (!next) $("file-world").value = "";
+    start();
+  }
+
   function wireControls() {
+    $("world-generated").addEventListener("click", () => chooseWorld(null));
+    $("world-gallery").addEventListener("click", () => {
+      if (defaults[GALLERY]) chooseWorld({ name: GALLERY, bytes: defaults[GALLERY] });
+    });
+    $("file-world").addEventListener("change", async () => {
+      const file = $("file-world").files[0];
+      if (file) chooseWorld({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+    });
     $("again").addEventListener("click", start);
     $("fullscreen").addEventListener("click", () => {
       const stage = $("stage");
@@ -160,6 +180,7 @@
       return;
     }
     await fetchDefaults();
+    if (params.get("world") === "gallery" && defaults[GALLERY]) world = { name: GALLERY, bytes: defaults[GALLERY] };
     wireControls();
     start();
   }

@@ -4,13 +4,13 @@
 #include "art/art_common.h"
 #include "art/default_art.h"
 #include "art/hud_parts.h"
+#include "render/hud_page.h"
 
 namespace cellview::art {
 
 namespace {
 
 constexpr uint32_t kChestSeed = 0xC4E5u;
-constexpr int kPictureTop = 64;  // the 64 x 16 object picture
 constexpr uint8_t kOutline = colour(kGrey, 1);
 
 bool insideChest(int x, int y) {
@@ -50,19 +50,19 @@ uint8_t chestTexel(int x, int y) {
 }
 
 void drawObjectPicture(TexturePage& page) {
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 64; ++x) {
+    for (int y = 0; y < kObjectSprite.height; ++y)
+        for (int x = 0; x < kObjectSprite.width; ++x) {
             if (!insideChest(x, y)) continue;
             uint8_t c = chestTexel(x, y);
             // A darker rim keeps the shape readable against any floor.
             const bool rim = !insideChest(x - 1, y) || !insideChest(x + 1, y) || !insideChest(x, y - 1);
             if (rim && y < 15) c = static_cast<uint8_t>(c - (c % 32 > 6 ? 4 : 0));
-            page.at(x, kPictureTop + y) = c;
+            page.at(kObjectSprite.left + x, kObjectSprite.top + y) = c;
         }
 }
 
 void drawObjectIcon(TexturePage& page) {
-    stamp(page, 0, 80,
+    stamp(page, kObjectIcon.left, kObjectIcon.top,
           {
               "................",
               "................",
@@ -97,7 +97,7 @@ void drawPointers(TexturePage& page) {
     const Ink white{'W', colour(kGrey, 30)};
     const Ink shade{'w', colour(kGrey, 22)};
     // The arrow: its tip is the hot spot at the top left.
-    stamp(page, 64, 0,
+    stamp(page, kArrowPointer.left, kArrowPointer.top,
           {
               "X...............",
               "XX..............",
@@ -119,7 +119,7 @@ void drawPointers(TexturePage& page) {
           {outline, white, shade});
     // The hand, drawn two rows above the pointer: the fingertip's left edge
     // at row 2 is the spot that picks.
-    stamp(page, 64, 16,
+    stamp(page, kHandPointer.left, kHandPointer.top,
           {
               ".XX.............",
               "XWWX............",
@@ -140,7 +140,7 @@ void drawPointers(TexturePage& page) {
           },
           {outline, white, shade, {'B', colour(kBrass, 24)}, {'b', colour(kBrass, 14)}});
     // Turning: a left-right double arrow, drawn centred on the pointer.
-    stamp(page, 64, 32,
+    stamp(page, kTurnPointer.left, kTurnPointer.top,
           {
               "................",
               "................",

@@ -19,7 +19,7 @@ constexpr uint16_t kPagesSites = 0x0010;
 constexpr uint16_t kPaletteSites = 0x0020;
 constexpr uint16_t kBackgroundSites = 0x0030;
 
-// The run-time system's numbers for what the host reports. A file that exists
+// The run-time error numbers for what the host reports. A file that exists
 // but cannot be read is "access denied", whatever the host's reason.
 uint16_t errorCodeFor(int err) {
     switch (err) {

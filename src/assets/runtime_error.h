@@ -1,5 +1,6 @@
-// Run-time errors: the numbered stops of the 16-bit run-time system, with
-// the fixed program location each call site reports.
+// Run-time errors: the numbered stops a failed data file or memory request
+// ends the program with, and the fixed program location each call site
+// reports.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +9,8 @@
 
 namespace cellview {
 
-// Numbers a stop can carry (the run-time system's own numbering).
+// Numbers a stop can carry; each is also the exit status, so a script can
+// tell the causes apart.
 enum RuntimeErrorCode : uint16_t {
     kErrorFileNotFound = 2,
     kErrorPathNotFound = 3,

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/asset_files.h"
 #include "driver/player.h"
@@ -28,6 +29,7 @@
 #include "world/map.h"
 #include "world/objects.h"
 #include "world/random.h"
+#include "world/world_file.h"
 
 namespace cellview {
 
@@ -47,10 +49,12 @@ struct EngineOptions {
     // The conventional memory the start-up buffers may take; the default
     // never runs out.
     size_t heapBytes = std::numeric_limits<size_t>::max();
-    // Draw from prepared pages and tables (column-major, pre-lit walls, the
-    // composed sky); off, every texel goes through the light tables as it is
-    // drawn. The pictures are the same either way.
-    bool preparedTextures = true;
+    // How the passes draw (see DrawingPath); the pictures are the same either way.
+    DrawingPath drawingPath = DrawingPath::Fast;
+    // The world to run on instead of the generated one; null: the generated
+    // world. It must pass checkWorld (every parsed world does); start-up
+    // refuses one that does not, with kWorldRefusedStatus.
+    std::shared_ptr<const WorldFile> world;
 };
 
 // The frame loop's own state.
@@ -113,6 +117,8 @@ public:
 
 private:
     void startPlatformLayers();
+    void setUpWorld();
+    void placePlayerAtStart();
     bool takeHeap(size_t bytes, uint16_t site);
     void stopWithRuntimeError(const RuntimeError& error);
     void endRun(int status);
@@ -135,7 +141,7 @@ private:
     EngineOptions options_;
     std::unique_ptr<EngineState> state_;
     std::unique_ptr<RenderResources> render_;
-    std::unique_ptr<PreparedTextures> prepared_;
+    std::unique_ptr<FastPath> fastPath_;
 
     XmsLayer xms_;
     bool xmsPresent_ = false;
@@ -147,6 +153,7 @@ private:
     TextOutput text_;
     IpxState ipx_;
 
+    std::vector<ObjectPlace> listedObjects_;
     size_t heapUsed_ = 0;
     RunPhase phase_ = RunPhase::Created;
     int exitStatus_ = 0;

@@ -2,36 +2,28 @@
 // world in fixed steps, move the pointer and the objects, present.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
+#include "driver/cell_order.h"
 #include "driver/engine.h"
 #include "render/compass_pass.h"
+#include "render/fast_path.h"
 #include "render/floor_pass.h"
+#include "render/hud_page.h"
 #include "render/icon_pass.h"
 #include "render/sprite_pass.h"
 #include "render/view_geometry.h"
 #include "render/wall_pass.h"
-#include "render/prepared_textures.h"
 
 namespace cellview {
 
 namespace {
 
-constexpr int kWallReach = 8;      // the wall pass covers 17 x 17 cells
-constexpr int32_t kStepMs = 8;
-
-// Visits the offsets (dx, dy), |dx|, |dy| <= reach, once each in the order
-// (0,0), (0,1), (0,-1), ..., (1,0), (-1,0), (1,1), (-1,1), (1,-1), (-1,-1), ...
-template <typename Visit>
-void forEachOffsetAround(int reach, Visit visit) {
-    for (int dx = 0; dx <= reach; ++dx) {
-        for (int dy = 0; dy <= reach; ++dy) {
-            visit(dx, dy);
-            if (dx > 0) visit(-dx, dy);
-            if (dy > 0) visit(dx, -dy);
-            if (dx > 0 && dy > 0) visit(-dx, -dy);
-        }
-    }
-}
+constexpr int kWallReach = 8;  // the wall pass covers 17 x 17 cells
+// Sky units are 1/32 cell: posX div 128. The sky clock lowers skyX by one
+// every 64 ms, which makes the sky drift.
+constexpr int32_t kPositionPerSkyUnit = kPositionPerCell / kSkyUnitsPerCell;
+constexpr int32_t kSkyDriftMs = 64;
 
 }  // namespace
 
@@ -41,32 +33,34 @@ bool Engine::runFrame() {
     RenderResources& r = *render_;
 
     backends_.input.sampleFrameInput(keyboard_);
-    switchRelief();                                            // 1
-    s.pointer.pickedSpriteId = 0;                              // 2
-    r.limits.clear();                                          // 3
+    switchRelief();
+    r.limits.clear();
     r.counters = FrameCounters{};
-    copyBytes(r.background.pixels.data(), r.backBuffer.pixels.data(), static_cast<uint16_t>(kVideoBytes));  // 4
-    const ViewRotation rotation = viewRotationFor(s.player.viewAngle);  // 5
+    // The frame starts as the panel image.
+    copyBytes(r.background.pixels.data(), r.backBuffer.pixels.data(), static_cast<uint16_t>(kScreenBytes));
+    const ViewRotation rotation = viewRotationFor(s.player.viewAngle);
     s.loop.viewSin = rotation.viewSin;
     s.loop.viewCos = rotation.viewCos;
     const FrameView view = frameView();
-    PassContext ctx{r, textureStore_, view, options_.preparedTextures ? prepared_.get() : nullptr};
-    drawWalls(ctx);                                            // 6
-    drawSkyAndFloor(ctx);                                      // 7, 8
-    applyDropRule(s.pointer, s.objects);                       // 9
-    listAndDrawSprites(ctx);                                   // 10, 11
-    measureTime();                                             // 12
-    runSimulationSteps();                                      // 13
-    drawCompassDial(ctx);                                      // 14
-    applyParkRule(s.pointer, s.objects);                       // 15
-    drawParkedObjects(ctx);                                    // 16
-    movePointer(ctx);                                          // 17
-    applyPickRules(s.pointer, s.objects);                      // 18
-    video_.presentFrame(r.backBuffer.pixels.data());           // 19
-    writeFrameRate();                                          // 20
+    FastPath* fastPath = options_.drawingPath == DrawingPath::Fast ? fastPath_.get() : nullptr;
+    PassContext ctx{r, textureStore_, view, fastPath};
+    drawWalls(ctx);
+    drawSkyAndFloor(ctx);
+    applyDropRule(s.pointer, s.objects);
+    listAndDrawSprites(ctx);
+    measureTime();
+    runSimulationSteps();
+    drawCompassDial(ctx);
+    applyParkRule(s.pointer, s.objects);
+    drawParkedObjects(ctx);
+    movePointer(ctx);
+    applyPickRules(s.pointer, s.objects);
+    video_.presentFrame(r.backBuffer.pixels.data());
+    writeFrameRate();
     video_.screenReady();
-    s.sprites.release();                                       // 21
-    if (keyboard_.down(kScanEscape)) {                         // 22
+    s.sprites.release();
+    // Escape ends the run after the frame it was seen in has been presented.
+    if (keyboard_.down(kScanEscape)) {
         shutdown();
         return false;
     }
@@ -81,9 +75,17 @@ void Engine::switchRelief() {
 
 FrameView Engine::frameView() const {
     const EngineState& s = *state_;
-    return FrameView{s.player.cellX,      s.player.cellY,         s.player.posX,          s.player.posY,
-                     s.player.viewAngle,  s.loop.viewSin,         s.loop.viewCos,         s.loop.reliefEnabled,
-                     s.pointer.pointerX,  s.pointer.pointerY,     s.pointer.leftButton};
+    return FrameView{.cellX = s.player.cellX,
+                     .cellY = s.player.cellY,
+                     .posX = s.player.posX,
+                     .posY = s.player.posY,
+                     .viewAngle = s.player.viewAngle,
+                     .viewSin = s.loop.viewSin,
+                     .viewCos = s.loop.viewCos,
+                     .reliefEnabled = s.loop.reliefEnabled,
+                     .pointerX = s.pointer.pointerX,
+                     .pointerY = s.pointer.pointerY,
+                     .leftButton = s.pointer.leftButton};
 }
 
 void Engine::drawWalls(PassContext& ctx) {
@@ -94,26 +96,36 @@ void Engine::drawWalls(PassContext& ctx) {
 
 void Engine::drawSkyAndFloor(PassContext& ctx) {
     const PlayerState& p = state_->player;
-    // Sky units, 32 per cell; the sky clock lowers skyX by one every 64 ms.
-    const int32_t skyX = p.cellX * 32 + p.posX / 128 - state_->loop.skyClock / 64;
-    const int32_t skyY = p.cellY * 32 + p.posY / 128;
-    drawCeiling(ctx, wrap16(skyX), wrap16(skyY), p.viewAngle);
-    state_->pointer.floorPick.floorPickX = kNoFloorPick;
-    drawFloor(ctx, static_cast<int16_t>(p.posX / 16), static_cast<int16_t>(p.posY / 16), p.viewAngle,
-              state_->pointer.floorPick);
+    // Computed in 32 bits and passed on as their low 16.
+    const int32_t skyX = p.cellX * kSkyUnitsPerCell + p.posX / kPositionPerSkyUnit - state_->loop.skyClock / kSkyDriftMs;
+    const int32_t skyY = p.cellY * kSkyUnitsPerCell + p.posY / kPositionPerSkyUnit;
+    drawCeiling(ctx, wrap16(skyX), wrap16(skyY));
+    // Only the x of a frame without a pick says so; the y keeps the last
+    // point picked, as the state lines show it.
+    FloorPick& floorPick = state_->pointer.floorPick;
+    floorPick.floorPickX = kNoFloorPick;
+    if (const std::optional<FloorPick> picked = drawFloor(ctx)) floorPick = *picked;
 }
 
 void Engine::listAndDrawSprites(PassContext& ctx) {
     EngineState& s = *state_;
-    const auto camX = static_cast<int16_t>(s.player.posX / 16);
-    const auto camY = static_cast<int16_t>(s.player.posY / 16);
     for (int k = 0; k < kObjectCount; ++k) {
         const WorldObject& object = s.objects[static_cast<size_t>(k)];
         if (object.state != ObjectState::InWorld) continue;
-        const SpriteRequest request{static_cast<int16_t>(-(k + 1)), kHudPage, object.x, object.y, 0, 64, 16, 0, 64};
-        addSprite(s.sprites, s.player.cellX, s.player.cellY, s.loop.viewSin, s.loop.viewCos, camX, camY, request);
+        // Every object shows the same picture, its foot on the floor, as wide
+        // in view units as the picture is in texels.
+        const SpriteRequest request{.pickId = static_cast<int16_t>(-(k + 1)),
+                                    .page = kHudPage,
+                                    .worldX = object.x,
+                                    .worldY = object.y,
+                                    .lift = 0,
+                                    .halfWidth = kObjectSprite.width,
+                                    .texHeight = kObjectSprite.height,
+                                    .texLeft = kObjectSprite.left,
+                                    .texTop = kObjectSprite.top};
+        addSprite(s.sprites, ctx.view, request);
     }
-    drawSprites(ctx, s.sprites, s.pointer.pickedSpriteId);
+    s.pointer.pickedSpriteId = drawSprites(ctx, s.sprites);
 }
 
 void Engine::measureTime() {
@@ -122,6 +134,7 @@ void Engine::measureTime() {
     loop.frameMs = timer_.msTicks();
     loop.pendingMs = add32(loop.pendingMs, timer_.msTicks());
     timer_.startTimer();
+    // The sky moves by all the time measured, before the steps consume it.
     loop.skyClock = add32(loop.skyClock, loop.pendingMs);
 }
 
@@ -145,8 +158,9 @@ void Engine::drawParkedObjects(PassContext& ctx) {
     for (int k = 0; k < kObjectCount; ++k) {
         const WorldObject& object = s.objects[static_cast<size_t>(k)];
         if (object.state != ObjectState::OnPanel) continue;
-        const IconBlit blit{static_cast<int16_t>(k + 1), kHudPage, 0, 80, 15, 15, object.x, object.y, Opaque};
-        drawIcon(ctx, blit, s.pointer.pointerX, s.pointer.pointerY, s.pointer.pickedIconId);
+        // A later icon lies on top, so its pick wins.
+        const IconBlit icon = hudIcon(kObjectIcon, object.x, object.y, Opaque, static_cast<int16_t>(k + 1));
+        if (drawIcon(ctx, icon)) s.pointer.pickedIconId = icon.pickId;
     }
     s.pointer.hoveredIconId = s.pointer.pickedIconId;
 }
@@ -156,16 +170,13 @@ void Engine::movePointer(PassContext& ctx) {
     s.pointer.savedPointerX = s.pointer.pointerX;
     s.pointer.savedPointerY = s.pointer.pointerY;
     updatePointer(s.pointer, mouse_);
-    const IconBlit image = applyTurningAndChooseImage(s.pointer, s.player, s.objects);
-    // The pointer's own pick id is 0 and the icon pick was read already.
-    int16_t ignoredPick = 0;
-    drawIcon(ctx, image, s.pointer.pointerX, s.pointer.pointerY, ignoredPick);
+    // The pointer itself picks nothing: the icon pick was read already.
+    drawIcon(ctx, applyTurningAndChooseImage(s.pointer, s.player, s.objects));
 }
 
-// 1080 / frameMs (18.2 Hz ticks times 60, over the wrong base) would overstate
-// the rate by 8 %; this prints the true rate. A frame read as 0 ms has no rate of its
-// own: it is counted into the next frame that reads a millisecond, and the
-// figure shown meanwhile stays the last one.
+// The figure is frames per second of the time the timer measured. A frame
+// read as 0 ms has no rate of its own: it is counted into the next frame
+// that reads a millisecond, and the figure shown meanwhile stays the last one.
 void Engine::writeFrameRate() {
     FrameLoopState& loop = state_->loop;
     ++loop.framesSinceReadout;

@@ -24,8 +24,11 @@ struct PlayerState {
     double compassSpin = 0.0;
 };
 
+// The world advances in steps of this many milliseconds, whatever the frame rate.
+inline constexpr int32_t kStepMs = 8;
+
 // One step: doors near the player, turning, walking, collision, the carry
-// over cell borders and the compass spring. Consumes 8 of `pendingMs`.
+// over cell borders and the compass spring. Consumes kStepMs of `pendingMs`.
 void simulationStep(PlayerState& player, WorldMap& map, const MapRowOffsets& mapRowOffset,
                     const KeyboardLayer& keyboard, int32_t& pendingMs);
 

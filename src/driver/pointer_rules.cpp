@@ -6,7 +6,9 @@
 #include "common/fixed_math.h"
 #include "driver/player.h"
 #include "platform/mouse.h"
-#include "render/render_context.h"
+#include "render/frame_buffers.h"
+#include "render/hud_page.h"
+#include "render/icon_pass.h"
 
 namespace cellview {
 
@@ -20,8 +22,19 @@ constexpr int kTurnAreaHeight = 168;
 constexpr int kParkBeyondX = 233;
 constexpr int kParkBeyondY = 177;
 
-IconBlit pointerImage(int16_t srcX, int16_t srcY, int dstX, int dstY, uint8_t mode) {
-    return IconBlit{0, kHudPage, srcX, srcY, 15, 15, wrap16(dstX), wrap16(dstY), mode};
+// Where the mouse is put back after each reading (bar the odd half unit of
+// x, which stays), so that its position is the motion since the last one.
+constexpr int16_t kMouseRestX = 160;
+constexpr int16_t kMouseRestY = 100;
+
+// The carried object's icon and the turning arrows are centred on the
+// pointer, and an object parks where its carried icon was; the hand's
+// fingertip is two rows below its top.
+constexpr int16_t kCentredImageOffset = 8;
+constexpr int kHandTipRow = 2;
+
+IconBlit pointerImage(const PagePicture& picture, int dstX, int dstY, uint8_t mode) {
+    return hudIcon(picture, wrap16(dstX), wrap16(dstY), mode);
 }
 
 }  // namespace
@@ -32,14 +45,14 @@ bool holding(const PointerState& pointer, const ObjectTable& objects) {
 
 void updatePointer(PointerState& pointer, MouseLayer& mouse) {
     const MouseReading reading = mouse.readMouse();
-    const int16_t moveX = divTrunc16(sub16(reading.x, 160), 2);
-    const int16_t moveY = sub16(reading.y, 100);
+    const int16_t moveX = divTrunc16(sub16(reading.x, kMouseRestX), 2);
+    const int16_t moveY = sub16(reading.y, kMouseRestY);
     pointer.pointerX = add16(pointer.pointerX, moveX);
     pointer.pointerY = add16(pointer.pointerY, moveY);
     if (pointer.pointerX < 0) pointer.pointerX = 0;
     if (pointer.pointerY < 0) pointer.pointerY = 0;
-    if (pointer.pointerX > 319) pointer.pointerX = 319;
-    if (pointer.pointerY > 199) pointer.pointerY = 199;
+    if (pointer.pointerX > kScreenWidth - 1) pointer.pointerX = kScreenWidth - 1;
+    if (pointer.pointerY > kScreenHeight - 1) pointer.pointerY = kScreenHeight - 1;
     pointer.leftWasDown = pointer.leftButton;
     // The word is compared whole: with the middle bit set it is neither button.
     pointer.leftButton = reading.buttons == 1 || reading.buttons == 3;
@@ -62,8 +75,8 @@ void applyParkRule(PointerState& pointer, ObjectTable& objects) {
         holding(pointer, objects)) {
         WorldObject& object = objects[static_cast<size_t>(pointer.heldObject)];
         object.state = ObjectState::OnPanel;
-        object.x = sub16(pointer.pointerX, 8);
-        object.y = sub16(pointer.pointerY, 8);
+        object.x = sub16(pointer.pointerX, kCentredImageOffset);
+        object.y = sub16(pointer.pointerY, kCentredImageOffset);
         pointer.leftWasDown = true;
     }
 }
@@ -80,11 +93,12 @@ IconBlit applyTurningAndChooseImage(PointerState& pointer, PlayerState& player, 
         pointer.pointerX = pointer.savedPointerX;
         pointer.pointerY = pointer.savedPointerY;
     }
-    if (holding(pointer, objects)) return pointerImage(0, 80, pointer.pointerX - 8, pointer.pointerY - 8, Blend);
-    if (pointer.rightButton) return pointerImage(64, 32, pointer.pointerX - 8, pointer.pointerY - 8, Blend);
-    if (pointer.pickedSpriteId != 0 || pointer.hoveredIconId != 0)
-        return pointerImage(64, 16, pointer.pointerX, pointer.pointerY - 2, Opaque);
-    return pointerImage(64, 0, pointer.pointerX, pointer.pointerY, Opaque);
+    const int x = pointer.pointerX;
+    const int y = pointer.pointerY;
+    if (holding(pointer, objects)) return pointerImage(kObjectIcon, x - kCentredImageOffset, y - kCentredImageOffset, Blend);
+    if (pointer.rightButton) return pointerImage(kTurnPointer, x - kCentredImageOffset, y - kCentredImageOffset, Blend);
+    if (pointer.pickedSpriteId != 0 || pointer.hoveredIconId != 0) return pointerImage(kHandPointer, x, y - kHandTipRow, Opaque);
+    return pointerImage(kArrowPointer, x, y, Opaque);
 }
 
 void applyPickRules(PointerState& pointer, ObjectTable& objects) {

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "common/fixed_math.h"
+#include "driver/cell_order.h"
 #include "driver/player.h"
 #include "platform/keyboard.h"
 #include "world/doors.h"
@@ -12,7 +13,6 @@ namespace cellview {
 namespace {
 
 constexpr int kDoorReach = 10;  // doors move within 21 x 21 cells
-constexpr int32_t kStepMs = 8;
 constexpr double kTurnPerStep = 0.03;
 constexpr double kWalkPerStep = 96.0;
 constexpr double kFullTurn = 2 * std::numbers::pi;
@@ -24,16 +24,10 @@ constexpr int16_t kMarginHigh = 3072;
 constexpr double kSpringDivisor = 70.0;
 constexpr double kSpringDamping = 0.92;
 
-// Same visiting order as the wall pass: outwards from the player's cell.
 void animateDoorsAround(const PlayerState& p, WorldMap& map) {
-    for (int16_t dx = 0; dx <= kDoorReach; ++dx) {
-        for (int16_t dy = 0; dy <= kDoorReach; ++dy) {
-            animateDoor(map, p.cellX, p.cellY, dx, dy);
-            if (dx > 0) animateDoor(map, p.cellX, p.cellY, wrap16(-dx), dy);
-            if (dy > 0) animateDoor(map, p.cellX, p.cellY, dx, wrap16(-dy));
-            if (dx > 0 && dy > 0) animateDoor(map, p.cellX, p.cellY, wrap16(-dx), wrap16(-dy));
-        }
-    }
+    forEachOffsetAround(kDoorReach, [&](int dx, int dy) {
+        animateDoor(map, p.cellX, p.cellY, static_cast<int16_t>(dx), static_cast<int16_t>(dy));
+    });
 }
 
 // Only the view angle is kept in [0, 2pi); the compass target follows every

@@ -5,7 +5,7 @@
 
 #include "driver/engine.h"
 #include "render/lighting_tables.h"
-#include "render/prepared_textures.h"
+#include "render/fast_path.h"
 
 namespace cellview {
 
@@ -37,7 +37,7 @@ Engine::Engine(const EngineBackends& backends, EngineOptions options)
       options_(std::move(options)),
       state_(std::make_unique<EngineState>()),
       render_(std::make_unique<RenderResources>()),
-      prepared_(std::make_unique<PreparedTextures>()),
+      fastPath_(std::make_unique<FastPath>()),
       xms_(backends.xms),
       textureStore_(xms_, xmsPresent_),
       timer_(backends.clock),
@@ -75,6 +75,13 @@ bool Engine::start() {
     EngineState& s = *state_;
     RenderResources& r = *render_;
     phase_ = RunPhase::Running;
+    // The passes read the neighbours of cells near the player without
+    // bounds checks; only a world with a solid border and an open start
+    // keeps those reads inside the grid.
+    if (options_.world && checkWorld(*options_.world)) {
+        endRun(kWorldRefusedStatus);
+        return false;
+    }
 
     startPlatformLayers();
     if (!takeHeap(2 * static_cast<size_t>(kPageBytes), kSiteWorkPages)) return false;
@@ -87,6 +94,7 @@ bool Engine::start() {
     }
     if (!takeHeap(sizeof(WorldMap), kSiteWorldMap)) return false;
     generateMap(s.map, s.rng);
+    setUpWorld();
     video_.setVideoMode(kModeGraphics);
     fillMapRowOffsets(s.mapRowOffset);
     fillTextureRowOffsets(r.textureRowOffset);
@@ -98,9 +106,7 @@ bool Engine::start() {
         stopWithRuntimeError(*error);
         return false;
     }
-    s.player.cellX = 2;
-    s.player.cellY = 2;
-    s.player.viewAngle = 0.0;
+    placePlayerAtStart();
     if (!takeHeap(2 * kFrameBufferBytes, kSiteFrameBuffers)) return false;
     text_.routeThroughCharacterService();
     for (int i = 0; i < 256; ++i) {
@@ -115,22 +121,41 @@ bool Engine::start() {
         return false;
     }
     if (!takeHeap(2 * kLimitBufferBytes + 2 * kShadeTableBytes, kSiteColumnAndShade)) return false;
-    placeObjects(s.objects, s.map, s.rng);
+    placeObjects(s.objects, s.map, s.rng, listedObjects_);
     buildShadeTables(r.tables, kShadeDivisor);
     s.player.posX = 1024;
     s.player.posY = 1024;
     timer_.startTimer();
     keyboard_.installKeyboard();
     s.player.compassSpin = 0.0;
-    s.player.compassTarget = std::numbers::pi;
-    s.player.compassAngle = std::numbers::pi;
+    // The needle rests pointing back along the view, whatever the start faces.
+    s.player.compassTarget = std::numbers::pi + s.player.viewAngle;
+    s.player.compassAngle = std::numbers::pi + s.player.viewAngle;
     textureStore_.loadBlock(kReliefSourcePage, r.reliefMap.data());
     return true;
 }
 
+// A world file replaces the generated cells only after the generator's 4096
+// draws, so the objects it leaves to chance are drawn from the same state as
+// in the generated world.
+void Engine::setUpWorld() {
+    if (!options_.world) return;
+    state_->map = options_.world->cells();
+    listedObjects_ = options_.world->listedPlaces();
+}
+
+void Engine::placePlayerAtStart() {
+    const WorldStart start = options_.world ? options_.world->start : WorldStart{};
+    PlayerState& p = state_->player;
+    p.cellX = static_cast<int16_t>(start.x);
+    p.cellY = static_cast<int16_t>(start.y);
+    p.viewAngle = facingAngle(start.facing);
+}
+
 void Engine::stopWithRuntimeError(const RuntimeError& error) {
-    // Handlers come down first, as the run-time system's exit path does; the
-    // display and the texture store are left as they are.
+    // A stop takes the handlers down first, so nothing runs on behind the
+    // report; the display and the texture store are left as they are, and
+    // shutdown never runs.
     keyboard_.uninstallKeyboard();
     timer_.timerExitHook();
     text_.writeConsole(formatRuntimeError(error));

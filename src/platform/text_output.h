@@ -31,7 +31,8 @@ public:
     }
     void setTextColour(uint8_t colour) { colour_ = colour; }
     void write(std::string_view text);
-    // Messages of the run-time system always reach the console.
+    // Stop messages (a run-time error) always reach the console, whatever
+    // the screen shows.
     void writeConsole(std::string_view text) { console_.write(text); }
 
     int column() const { return column_; }

@@ -20,7 +20,8 @@ void TimerLayer::stopTimer() {
     if (!state_.timerRunning) return;
     state_.timerRunning = false;
     const uint32_t ms = source_.stoppedAfterMs();
-    // The interrupt count is 16 bits: a longer stretch wraps, as it did.
+    // The count is 16 bits: a stretch of 65536 ms or more wraps, and the
+    // frame loop's figures are defined for that.
     state_.msTicks = static_cast<uint16_t>(ms);
     state_.biosTickFraction = static_cast<uint16_t>(ms * 1193u);
 }

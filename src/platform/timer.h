@@ -22,7 +22,10 @@ public:
 
 struct TimerState {
     uint16_t msTicks = 0;           // wraps like the 16-bit counter it stands for
-    uint16_t biosTickFraction = 0;  // kept for fidelity; no time-of-day service here
+    // 1193 a millisecond, modulo 65536: each wrap is one standard 18.2 Hz
+    // tick due to a time-of-day clock. Nothing here keeps the time of day,
+    // so it is only reported.
+    uint16_t biosTickFraction = 0;
     bool timerRunning = false;
     bool exitHookInstalled = false;
 };

@@ -40,7 +40,7 @@ void VideoLayer::setPaletteEntry(int16_t index, int16_t red, int16_t green, int1
 }
 
 void VideoLayer::presentFrame(const uint8_t* source) {
-    copyBytes(source, videoMemory_.data(), static_cast<uint16_t>(kVideoBytes));
+    copyBytes(source, videoMemory_.data(), static_cast<uint16_t>(kScreenBytes));
     display_.framePresented(videoMemory_, colours_);
 }
 

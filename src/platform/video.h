@@ -14,9 +14,12 @@ namespace cellview {
 
 inline constexpr uint8_t kModeGraphics = 0x13;
 inline constexpr uint8_t kModeText = 0x03;
-inline constexpr int kVideoBytes = 320 * 200;
+// The graphics mode's screen: 320 x 200 pixels of one byte each.
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
 
-using VideoMemory = std::array<uint8_t, kVideoBytes>;
+using VideoMemory = std::array<uint8_t, kScreenBytes>;
 // 256 entries of red, green, blue, each 0..63.
 using ColourTable = std::array<uint8_t, 256 * 3>;
 

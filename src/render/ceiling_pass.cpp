@@ -1,14 +1,12 @@
 // The ceiling pass: two drifting sky layers above the horizon, the brighter one winning.
-#include <algorithm>
-#include <cmath>
-
 #include "common/fixed_math.h"
 #include "common/wide_loops.h"
 #include "platform/texture_store.h"
-#include "render/page_fetch.h"
+#include "render/fast_path.h"
 #include "render/floor_pass.h"
-#include "render/prepared_textures.h"
+#include "render/page_fetch.h"
 #include "render/row_walk.h"
+#include "render/sky_colour.h"
 #include "render/view_geometry.h"
 
 namespace cellview {
@@ -21,17 +19,14 @@ namespace {
 // layer drifts a quarter texel per sky unit, as does the near one, whose
 // texels are 4 units wide.
 struct SkyScroll {
-    int16_t nearX = 0;  // A1, B1
-    int16_t nearY = 0;
-    int16_t farX = 0;  // A2, B2
-    int16_t farY = 0;
+    EyePoint near;  // A1, B1
+    EyePoint far;   // A2, B2
 };
 
 SkyScroll skyScrollFor(int16_t skyX, int16_t skyY, double angle) {
-    const int16_t rc = wrap16(roundHalfEven(32.0 * std::cos(angle)));
-    const int16_t rs = wrap16(roundHalfEven(32.0 * std::sin(angle)));
-    return SkyScroll{sub16(skyX, rc), add16(skyY, rs), sub16(divTrunc16(mul16(3, skyX), 4), rc),
-                     add16(divTrunc16(mul16(3, skyY), 4), rs)};
+    const int16_t farX = divTrunc16(mul16(3, skyX), 4);
+    const int16_t farY = divTrunc16(mul16(3, skyY), 4);
+    return SkyScroll{roundedEyePointFor(skyX, skyY, angle), roundedEyePointFor(farX, farY, angle)};
 }
 
 // The near layer's texels are 4 units wide, counted with truncating division,
@@ -47,7 +42,9 @@ inline uint32_t nearTexelIndex(uint32_t u, uint32_t v) {
 }
 
 // Both layers' texel indices for the columns of `range`; the walk steps
-// before each column.
+// before each column. The far texel is (ui - A2, vi - B2): the same walk
+// shifted by whole units, which leaves the low bits of the integer parts as
+// they are.
 CELLVIEW_WIDE_LOOP void skyTexelPositions(const RowWalk& walk, ColumnRange range, uint32_t farShiftU,
                                           uint32_t farShiftV, uint32_t* farAt, uint32_t* nearAt) {
     RowWalk at = walkAt(walk, range.first - 1);
@@ -60,66 +57,82 @@ CELLVIEW_WIDE_LOOP void skyTexelPositions(const RowWalk& walk, ColumnRange range
     }
 }
 
+// One row of the sky: its row offset, the columns that show it, where its
+// texels lie, and whether any wall reaches into it.
+struct SkyRow {
+    int level;  // the row offset i
+    ColumnRange range;
+    uint8_t* pixels;  // screen row 84 - i
+    const uint32_t* farAt;
+    const uint32_t* nearAt;
+    const uint16_t* limit;  // ceilingLimit
+    bool clear;  // no wall reaches this row: no test per pixel
+};
+
+// From the fast path's intensity pages and the row's composed colours.
+void drawPreparedSkyRow(const SkyCache& sky, const SkyRow& row) {
+    const uint8_t* colours = sky.colours(row.level);
+    const uint8_t* farShares = sky.farShares();
+    const uint8_t* nearShares = sky.nearShares();
+    if (row.clear) {
+        const uint32_t* farIt = row.farAt + row.range.first;
+        const uint32_t* nearIt = row.nearAt + row.range.first;
+        uint8_t* out = row.pixels + row.range.first;
+        uint8_t* const end = row.pixels + row.range.last + 1;
+#pragma GCC unroll 4
+        for (; out < end; ++out, ++farIt, ++nearIt) *out = colours[farShares[*farIt] | (nearShares[*nearIt] << 4)];
+        return;
+    }
+    for (int k = row.range.first; k <= row.range.last; ++k)
+        if (row.level >= row.limit[k]) row.pixels[k] = colours[farShares[row.farAt[k]] | (nearShares[row.nearAt[k]] << 4)];
+}
+
+// Straight from the two sky pages and the shade tables.
+void drawPlainSkyRow(const RenderResources& r, const SkyRow& row) {
+    const uint8_t* farPage = r.skyFarPage.data();
+    const uint8_t* nearPage = r.skyNearPage.data();
+    for (int k = row.range.first; k <= row.range.last; ++k) {
+        if (row.level < row.limit[k]) continue;
+        row.pixels[k] = skyColour(r.tables, row.level, farSkyIntensity(farPage[row.farAt[k]]),
+                                  nearSkyIntensity(nearPage[row.nearAt[k]]));
+    }
+}
+
 }  // namespace
 
-void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle) {
+void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY) {
     RenderResources& r = ctx.resources;
     fetchPage(ctx.textureStore, kSkyFarPage, r.skyFarPage, r.skyFarPageTag);
     fetchPage(ctx.textureStore, kSkyNearPage, r.skyNearPage, r.skyNearPageTag);
-    const SkyScroll scroll = skyScrollFor(skyX, skyY, angle);
-    const ViewRotation rotation = viewRotationFor(angle);
-    const uint8_t* farPage = r.skyFarPage.data();
-    const uint8_t* nearPage = r.skyNearPage.data();
+    const SkyScroll scroll = skyScrollFor(skyX, skyY, ctx.view.viewAngle);
+    const ViewRotation rotation{ctx.view.viewSin, ctx.view.viewCos};
     const uint16_t* limit = r.limits.ceilingLimit.data();
-    const uint16_t lowestLimit = *std::min_element(limit + kViewFirstColumn, limit + kViewLastColumn + 1);
-    const uint16_t highestLimit = *std::max_element(limit + kViewFirstColumn, limit + kViewLastColumn + 1);
-    // The far texel is (ui - A2, vi - B2): the same walk shifted by whole
-    // units, which leaves the low bits of the integer parts as they are.
-    SkyCache* sky = ctx.prepared ? &ctx.prepared->sky : nullptr;
+    const LimitSpan limitSpan = limitSpanOf(limit);
+    SkyCache* sky = ctx.fastPath ? &ctx.fastPath->sky : nullptr;
     if (sky) sky->prepare(r);
-    const auto farShiftU = static_cast<uint32_t>(toFixed(scroll.farX));
-    const auto farShiftV = static_cast<uint32_t>(toFixed(scroll.farY));
+    const auto farShiftU = static_cast<uint32_t>(toFixed(scroll.far.x));
+    const auto farShiftV = static_cast<uint32_t>(toFixed(scroll.far.y));
     // Unlike the floor, the ceiling also covers the row at the limit.
     ColumnRange range;
-    for (int i = kViewRowOffsets; i >= 1 && i >= lowestLimit; --i) {
+    for (int i = kViewRowOffsets; i >= 1 && i >= limitSpan.lowest; --i) {
         const auto depth = static_cast<int16_t>(kCeilingScale / i);
         const auto halfWidth = static_cast<int16_t>(kCeilingHalfWidth / i);
-        const RowWalk walk = rowWalkFor(scroll.nearX, scroll.nearY, depth, halfWidth, rotation);
-        // Both texels lose their ramp and are shaded at the row's level; the
-        // far one keeps only the lower half of its intensities. The brighter
-        // wins, moved into ramp 7.
-        const uint8_t* farShade = &r.tables.shadeTable[static_cast<size_t>(i) * 256];
-        const uint8_t* nearShade = &r.tables.brightShadeTable[static_cast<size_t>(i) * 256];
-        uint8_t* row = &r.backBuffer.at(0, kViewCentreRow - i);
+        const RowWalk walk = rowWalkFor(scroll.near.x, scroll.near.y, depth, halfWidth, rotation);
         // First the texel positions of the whole row, branch-free so the
         // compiler can take several columns at once; then the visible ones.
         alignas(16) uint32_t farAt[kViewLastColumn + 1];
         alignas(16) uint32_t nearAt[kViewLastColumn + 1];
         range = columnsShowing([&](int k) { return i >= limit[k]; }, range);
         skyTexelPositions(walk, range, farShiftU, farShiftV, farAt, nearAt);
-        if (sky) {
-            const uint8_t* colours = sky->colours(i);
-            const uint8_t* farShares = sky->farShares();
-            const uint8_t* nearShares = sky->nearShares();
-            if (i >= highestLimit) {  // no wall reaches this row: no test per pixel
-                const uint32_t* farIt = farAt + range.first;
-                const uint32_t* nearIt = nearAt + range.first;
-                uint8_t* out = row + range.first;
-                uint8_t* const end = row + range.last + 1;
-#pragma GCC unroll 4
-                for (; out < end; ++out, ++farIt, ++nearIt) *out = colours[farShares[*farIt] | (nearShares[*nearIt] << 4)];
-            } else {
-                for (int k = range.first; k <= range.last; ++k)
-                    if (i >= limit[k]) row[k] = colours[farShares[farAt[k]] | (nearShares[nearAt[k]] << 4)];
-            }
-            continue;
-        }
-        for (int k = range.first; k <= range.last; ++k) {
-            if (i < limit[k]) continue;
-            const uint8_t s1 = farShade[(farPage[farAt[k]] & 31) >> 1];
-            const uint8_t s2 = nearShade[nearPage[nearAt[k]] & 31];
-            row[k] = static_cast<uint8_t>((s1 > s2 ? s1 : s2) - 32);
-        }
+        const SkyRow row{.level = i,
+                         .range = range,
+                         .pixels = &r.backBuffer.at(0, kViewCentreRow - i),
+                         .farAt = farAt,
+                         .nearAt = nearAt,
+                         .limit = limit,
+                         .clear = i >= limitSpan.highest};
+        if (sky) drawPreparedSkyRow(*sky, row);
+        else drawPlainSkyRow(r, row);
     }
 }
 

@@ -5,8 +5,8 @@
 
 #include "common/fixed_math.h"
 #include "platform/texture_store.h"
+#include "render/fast_path.h"
 #include "render/page_fetch.h"
-#include "render/prepared_textures.h"
 
 namespace cellview {
 
@@ -72,13 +72,13 @@ bool sameArea(const ScreenBuffer& screen, const Area& area) {
 void drawCompass(PassContext& ctx, int32_t sinA, int32_t cosA) {
     RenderResources& r = ctx.resources;
     fetchTexturePage(ctx, kHudPage);
-    if (!ctx.prepared) {
+    if (!ctx.fastPath) {
         drawDial(r, sinA, cosA);
         return;
     }
     // The needle rests most of the time: the same angle over the same panel
     // and dial draws the same pixels as last time.
-    CompassMemo& memo = ctx.prepared->compass;
+    CompassMemo& memo = ctx.fastPath->compass;
     const PageTag& dial = r.texturePageTag;
     if (memo.valid && memo.sinA == sinA && memo.cosA == cosA && dial.block >= 0 && memo.dial.block == dial.block &&
         memo.dial.storeGeneration == dial.storeGeneration && sameArea(r.backBuffer, memo.before)) {

@@ -1,9 +1,6 @@
 // The floor pass: the textured floor below the horizon and the floor pick.
 #include "render/floor_pass.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "common/fixed_math.h"
 #include "common/wide_loops.h"
 #include "platform/texture_store.h"
@@ -41,29 +38,26 @@ CELLVIEW_WIDE_LOOP void floorTexelPositions(const RowWalk& walk, ColumnRange ran
 
 }  // namespace
 
-void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick& pick) {
+std::optional<FloorPick> drawFloor(PassContext& ctx) {
     RenderResources& r = ctx.resources;
     const FrameView& view = ctx.view;
     fetchPage(ctx.textureStore, kFloorPage, r.floorPage, r.floorPageTag);
-    // The floor rounds its own 32-unit eye offset rather than dividing the
-    // 16.16 rotation like the walls do.
-    const int16_t ex = sub16(px, wrap16(roundHalfEven(32.0 * std::cos(angle))));
-    const int16_t ey = add16(py, wrap16(roundHalfEven(32.0 * std::sin(angle))));
-    const ViewRotation rotation = viewRotationFor(angle);
+    const EyePoint eye = roundedEyePointFor(viewUnitsOf(view.posX), viewUnitsOf(view.posY), view.viewAngle);
+    const ViewRotation rotation{view.viewSin, view.viewCos};
     const uint16_t* limit = r.limits.floorLimit.data();
-    const uint16_t lowestLimit = *std::min_element(limit + kViewFirstColumn, limit + kViewLastColumn + 1);
-    const uint16_t highestLimit = *std::max_element(limit + kViewFirstColumn, limit + kViewLastColumn + 1);
+    const LimitSpan limitSpan = limitSpanOf(limit);
     // The pick samples the floor pixel 6 rows below the pointer, only on the
     // near floor (row offsets 41..83) and only while the left button is down.
     const int pickRow = view.pointerY + kPickRowsBelowPointer - kViewCentreRow;
     const bool picking = view.leftButton && pickRow >= kFirstPickRow && pickRow <= kViewRowOffsets &&
                          view.pointerX >= kViewFirstColumn && view.pointerX <= kViewLastColumn;
     const uint8_t* page = r.floorPage.data();
+    std::optional<FloorPick> pick;
     ColumnRange range;
-    for (int i = kViewRowOffsets; i > lowestLimit; --i) {
+    for (int i = kViewRowOffsets; i > limitSpan.lowest; --i) {
         const auto depth = static_cast<int16_t>(kFloorScale / i);
         const auto halfWidth = static_cast<int16_t>(kFloorHalfWidth / i);
-        const RowWalk walk = rowWalkFor(ex, ey, depth, halfWidth, rotation);
+        const RowWalk walk = rowWalkFor(eye.x, eye.y, depth, halfWidth, rotation);
         if (picking && i == pickRow && i > limit[view.pointerX]) pick = floorPointAt(view, walkAt(walk, view.pointerX));
         const uint8_t* shade = &r.tables.shadeTable[static_cast<size_t>(i) * 256];
         uint8_t* row = &r.backBuffer.at(0, kViewCentreRow + i);
@@ -72,7 +66,7 @@ void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick
         alignas(16) uint32_t texelAt[kViewLastColumn + 1];
         range = columnsShowing([&](int k) { return i > limit[k]; }, range);
         floorTexelPositions(walk, range, texelAt);
-        if (i > highestLimit) {  // no wall reaches this row: no test per pixel
+        if (i > limitSpan.highest) {  // no wall reaches this row: no test per pixel
             const uint32_t* texel = texelAt + range.first;
             uint8_t* out = row + range.first;
             uint8_t* const end = row + range.last + 1;
@@ -83,6 +77,7 @@ void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick
                 if (i > limit[k]) row[k] = shade[page[texelAt[k]]];
         }
     }
+    return pick;
 }
 
 }  // namespace cellview

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "render/render_context.h"
 
@@ -13,17 +14,18 @@ namespace cellview {
 // floorPickX = kNoFloorPick means no floor point was picked this frame.
 inline constexpr int16_t kNoFloorPick = -999;
 
+// The floor point under the pointer, in world units (64 per cell).
 struct FloorPick {
     int16_t floorPickX = kNoFloorPick;
     int16_t floorPickY = 0;
 };
 
-// px, py: the player's position in its cell in view units (posX div 16).
-// Sets `pick` only when the pick fires; the caller resets it first.
-void drawFloor(PassContext& ctx, int16_t px, int16_t py, double angle, FloorPick& pick);
+// Draws the floor as the frame's view sees it; returns the floor point
+// under the pointer when the pick fires.
+std::optional<FloorPick> drawFloor(PassContext& ctx);
 
 // skyX, skyY: the player's position in sky units (32 per cell), skyX lowered
 // by the sky clock so the sky drifts.
-void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY, double angle);
+void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY);
 
 }  // namespace cellview

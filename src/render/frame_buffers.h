@@ -6,11 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace cellview {
+#include "platform/video.h"
 
-inline constexpr int kScreenWidth = 320;
-inline constexpr int kScreenHeight = 200;
-inline constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
+namespace cellview {
 
 // 320 x 200 palette indices, row-major, plus one byte that is never shown
 // (data.gfx holds one record of this size).

@@ -22,20 +22,22 @@ uint8_t blended(uint8_t texel, uint8_t under) {
 
 }  // namespace
 
-void drawIcon(PassContext& ctx, const IconBlit& blit, int16_t pointerX, int16_t pointerY, int16_t& pickedIconId) {
+bool drawIcon(PassContext& ctx, const IconBlit& blit) {
     RenderResources& r = ctx.resources;
     fetchTexturePage(ctx, blit.page);
+    bool hit = false;
     for (int y = blit.dstY; y <= blit.dstY + blit.lastY; ++y) {
         if (y < 0 || y >= kScreenHeight) continue;
         for (int x = blit.dstX; x <= blit.dstX + blit.lastX; ++x) {
             if (x < 0 || x >= kScreenWidth) continue;
             const uint8_t texel = iconTexel(r.texturePage, blit.srcX + (x - blit.dstX), blit.srcY + (y - blit.dstY));
             if (texel == 0) continue;
-            if (x == pointerX && y == pointerY) pickedIconId = blit.pickId;
+            if (x == ctx.view.pointerX && y == ctx.view.pointerY) hit = true;
             uint8_t& pixel = r.backBuffer.at(x, y);
             pixel = blit.mode == Blend ? blended(texel, pixel) : texel;
         }
     }
+    return hit;
 }
 
 }  // namespace cellview

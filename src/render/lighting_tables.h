@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/fixed_math.h"
 #include "render/frame_buffers.h"
 
 namespace cellview {
@@ -15,8 +16,16 @@ inline constexpr int kLightLevels = 100;
 inline constexpr int kShadeDivisor = 84;
 inline constexpr int kDeltaColumns = 65;  // lightDelta / light factor -32..+32
 
+// The light level of a wall column or a sprite whose foot lies `scale` rows
+// below the horizon: nearer is brighter up to the last level, and the far
+// end stops at 12 so that distant walls and objects stay visible.
+inline constexpr int kMinShadeLevel = 12;
+inline constexpr int kMaxShadeLevel = kLightLevels - 1;
+constexpr int shadeLevelFor(int32_t scale) { return clampTo(scale, kMinShadeLevel, kMaxShadeLevel); }
+
 struct LightingTables {
-    // Entry at level * 256 + colour; one byte more, as the table has always been sized.
+    // Entry at level * 256 + colour. The byte past the last level is never
+    // read; start-up takes it from the memory budget with the rest (25601).
     alignas(64) std::array<uint8_t, kLightLevels * 256 + 1> shadeTable{};
     alignas(64) std::array<uint8_t, kLightLevels * 256 + 1> brightShadeTable{};
     // Row = colour, column = lightDelta + 32: the colour moved by lightDelta

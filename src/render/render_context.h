@@ -12,12 +12,13 @@
 namespace cellview {
 
 class XmsBlockStore;
-struct PreparedTextures;
+struct FastPath;
 
 // What the passes drew this frame, for benchmarks and curious hosts.
 struct FrameCounters {
     uint32_t columnsDrawn = 0;  // wall columns drawn, overdraw included
     uint32_t facesDrawn = 0;    // wall faces with at least one column drawn
+    uint32_t pagesDrawn = 0;    // bit p: a face of texture page p had a column drawn
 };
 
 // Which block of the texture store a working buffer holds (-1: unknown), and
@@ -57,13 +58,16 @@ struct RenderResources {
     FrameCounters counters;
 };
 
-// The frame inputs the passes read, never write.
+// The frame inputs the passes read, never write: the one channel through
+// which a pass learns where the player stands and looks and where the
+// pointer is.
 struct FrameView {
     int16_t cellX = 0;
     int16_t cellY = 0;
     int16_t posX = 0;  // 0..4095 inside the cell
     int16_t posY = 0;
     double viewAngle = 0.0;
+    // viewRotationFor(viewAngle), formed once per frame.
     int32_t viewSin = 0;
     int32_t viewCos = 65536;
     bool reliefEnabled = true;
@@ -73,13 +77,18 @@ struct FrameView {
     bool leftButton = false;
 };
 
+// How the passes draw. Plain looks every texel up through the tables as it
+// goes and draws every sprite farthest first; Fast draws from prepared pages
+// and tables, draws the sprites nearest first over a coverage mask and
+// repeats a resting compass. Both give the same pictures and picks.
+enum class DrawingPath : uint8_t { Plain, Fast };
+
 struct PassContext {
     RenderResources& resources;
     XmsBlockStore& textureStore;
     const FrameView& view;
-    // Prepared pages and tables; without them the passes look every texel
-    // up through the tables as they go, with the same result.
-    PreparedTextures* prepared = nullptr;
+    // What the fast path keeps; none draws the plain way.
+    FastPath* fastPath = nullptr;
 };
 
 // Texture pages with a fixed role.

@@ -1,6 +1,7 @@
 // The linear walk of the floor and ceiling passes across one screen row.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -61,6 +62,17 @@ ColumnRange columnsShowing(Shows shows, ColumnRange within = {}) {
     while (range.first <= range.last && !shows(range.first)) ++range.first;
     while (range.last >= range.first && !shows(range.last)) --range.last;
     return range;
+}
+
+// The lowest and the highest column limit of the window: rows beyond the
+// highest need no test per pixel, rows short of the lowest no drawing.
+struct LimitSpan {
+    uint16_t lowest = 0;
+    uint16_t highest = 0;
+};
+inline LimitSpan limitSpanOf(const uint16_t* limit) {
+    const auto [lowest, highest] = std::minmax_element(limit + kViewFirstColumn, limit + kViewLastColumn + 1);
+    return LimitSpan{*lowest, *highest};
 }
 
 // The walk at column k: k steps from the row's left end, as a column loop

@@ -1,6 +1,8 @@
 // Preparing the sky layers and their colour tables.
 #include "render/sky_cache.h"
 
+#include "render/sky_colour.h"
+
 namespace cellview {
 
 namespace {
@@ -11,29 +13,19 @@ bool sameTag(const PageTag& a, const PageTag& b) { return a.block == b.block && 
 
 void SkyCache::prepare(const RenderResources& resources) {
     if (!sameTag(farTag_, resources.skyFarPageTag) || farTag_.block < 0) {
-        for (size_t i = 0; i < farShares_.size(); ++i)
-            farShares_[i] = static_cast<uint8_t>((resources.skyFarPage.texels[i] % 32) / 2);
+        for (size_t i = 0; i < farShares_.size(); ++i) farShares_[i] = farSkyIntensity(resources.skyFarPage.texels[i]);
         farTag_ = resources.skyFarPageTag;
     }
     if (!sameTag(nearTag_, resources.skyNearPageTag) || nearTag_.block < 0) {
-        for (size_t i = 0; i < nearShares_.size(); ++i)
-            nearShares_[i] = static_cast<uint8_t>(resources.skyNearPage.texels[i] % 32);
+        for (size_t i = 0; i < nearShares_.size(); ++i) nearShares_[i] = nearSkyIntensity(resources.skyNearPage.texels[i]);
         nearTag_ = resources.skyNearPageTag;
     }
     if (coloursBuilt_) return;
-    // Both shaded values come from ramp 0; the brighter one, moved by -32
-    // modulo 256, lands in ramp 7.
-    const LightingTables& t = resources.tables;
-    for (int i = 1; i < static_cast<int>(colours_.size()); ++i) {
-        for (int far = 0; far < 16; ++far) {
-            for (int near = 0; near < 32; ++near) {
-                const uint8_t s1 = t.shade(i, far);
-                const uint8_t s2 = t.brightShade(i, near);
+    for (int i = 1; i < static_cast<int>(colours_.size()); ++i)
+        for (int far = 0; far < 16; ++far)
+            for (int near = 0; near < 32; ++near)
                 colours_[static_cast<size_t>(i)][static_cast<size_t>(near * 16 + far)] =
-                    static_cast<uint8_t>((s1 > s2 ? s1 : s2) - 32);
-            }
-        }
-    }
+                    skyColour(resources.tables, i, static_cast<uint8_t>(far), static_cast<uint8_t>(near));
     coloursBuilt_ = true;
 }
 

@@ -18,8 +18,8 @@ public:
     // must not change once used here.
     void prepare(const RenderResources& resources);
 
-    // Far layer: (t mod 32) div 2. Near layer: t mod 32. One byte each, so
-    // both pages together stay within the first-level cache.
+    // farSkyIntensity and nearSkyIntensity of every texel. One byte each,
+    // so both pages together stay within the first-level cache.
     const uint8_t* farShares() const { return farShares_.data(); }
     const uint8_t* nearShares() const { return nearShares_.data(); }
     // For row offset i (1..83): the ceiling colour for index near * 16 + far.

@@ -63,14 +63,14 @@ void drawUncovered(RenderResources& res, const sprite::SpriteSpan& span, const s
 
 }  // namespace
 
-bool drawSpritesNearestFirst(PassContext& ctx, const SpriteList& list, int16_t& pickedSpriteId) {
+std::optional<int16_t> drawSpritesNearestFirst(PassContext& ctx, const SpriteList& list) {
     uint8_t page = 0;
-    if (!onePage(list, page)) return false;
+    if (!onePage(list, page)) return std::nullopt;
     fetchTexturePage(ctx, page);
     Coverage coverage{};
     // Each sprite writes and reads only its own columns, so one set serves all.
     sprite::SpriteColumns columns;
-    bool picked = false;
+    std::optional<int16_t> picked;
     for (int k = list.spriteCount - 1; k >= 0; --k) {
         const SpriteRecord& record = list.records[static_cast<size_t>(k)];
         if (sprite::depthKey(record) <= 0) continue;
@@ -79,13 +79,10 @@ bool drawSpritesNearestFirst(PassContext& ctx, const SpriteList& list, int16_t& 
         sprite::measureColumns(ctx.resources, span, columns);
         // The farthest-first order reports the last sprite drawn under the
         // pointer, drawn over or not: here the first one found.
-        if (!picked && sprite::picksPointer(ctx.view, ctx.resources, span, columns)) {
-            pickedSpriteId = record.pickId;
-            picked = true;
-        }
+        if (!picked && sprite::picksPointer(ctx.view, ctx.resources, span, columns)) picked = record.pickId;
         drawUncovered(ctx.resources, span, columns, coverage);
     }
-    return true;
+    return picked.value_or(0);
 }
 
 }  // namespace cellview

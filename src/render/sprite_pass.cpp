@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "common/fixed_math.h"
@@ -57,50 +58,48 @@ void drawRows(RenderResources& res, const sprite::SpriteSpan& span, const sprite
 
 }  // namespace
 
-void addSprite(SpriteList& list, int16_t cellX, int16_t cellY, int32_t viewSin, int32_t viewCos, int16_t camX,
-               int16_t camY, const SpriteRequest& request) {
+void addSprite(SpriteList& list, const FrameView& view, const SpriteRequest& request) {
     const int ox = divTrunc(request.worldX, kWorldUnitsPerCell);
     const int oy = divTrunc(request.worldY, kWorldUnitsPerCell);
-    if (ox <= cellX - kListingReach || ox >= cellX + kListingReach) return;
-    if (oy <= cellY - kListingReach || oy >= cellY + kListingReach) return;
+    if (ox <= view.cellX - kListingReach || ox >= view.cellX + kListingReach) return;
+    if (oy <= view.cellY - kListingReach || oy >= view.cellY + kListingReach) return;
     // The pool is far larger than the 101 objects; a full pool lists no more.
     if (list.spriteCount >= SpriteList::kCapacity) return;
-    SpriteRecord& record = list.records[static_cast<size_t>(list.spriteCount)];
+    const EyePoint eye = eyePointFor(viewUnitsOf(view.posX), viewUnitsOf(view.posY), view.viewSin, view.viewCos);
+    const int16_t dx = sub16(sub16(mul16(request.worldX, 4), eye.x), mul16(view.cellX, kViewUnitsPerCell));
+    const int16_t dy = sub16(sub16(mul16(request.worldY, 4), eye.y), mul16(view.cellY, kViewUnitsPerCell));
+    const ViewPoint at = rotateToView(dx, dy, view.viewSin, view.viewCos);
+    list.records[static_cast<size_t>(list.spriteCount)] = SpriteRecord{request, at.lateral, at.depth};
     ++list.spriteCount;
-    record = SpriteRecord{request.page,     request.worldX,  request.worldY, request.lift, request.halfWidth,
-                          request.texHeight, request.texLeft, request.texTop, 0,            0,
-                          request.pickId};
-    const EyePoint eye = eyePointFor(camX, camY, viewSin, viewCos);
-    const int16_t dx = sub16(sub16(mul16(request.worldX, 4), eye.x), mul16(cellX, kViewUnitsPerCell));
-    const int16_t dy = sub16(sub16(mul16(request.worldY, 4), eye.y), mul16(cellY, kViewUnitsPerCell));
-    const ViewPoint view = rotateToView(dx, dy, viewSin, viewCos);
-    record.viewLateral = view.lateral;
-    record.viewDepth = view.depth;
 }
 
 void sortSprites(SpriteList& list) {
     if (list.spriteCount > 0) quicksortRange(list.records, 0, list.spriteCount - 1);
 }
 
-void drawSprites(PassContext& ctx, SpriteList& list, int16_t& pickedSpriteId) {
-    if (list.spriteCount <= 0) return;
+int16_t drawSprites(PassContext& ctx, SpriteList& list) {
+    if (list.spriteCount <= 0) return 0;
     sortSprites(list);
-    if (ctx.prepared && drawSpritesNearestFirst(ctx, list, pickedSpriteId)) return;
+    if (ctx.fastPath) {
+        if (const std::optional<int16_t> picked = drawSpritesNearestFirst(ctx, list)) return *picked;
+    }
+    int16_t picked = 0;
     for (int k = 0; k < list.spriteCount; ++k) {
         const SpriteRecord& record = list.records[static_cast<size_t>(k)];
         // At or behind the viewer: not even the page is fetched.
-        if (depthKey(record) > 0) drawSprite(ctx, record, pickedSpriteId);
+        if (depthKey(record) > 0 && drawSprite(ctx, record)) picked = record.pickId;
     }
+    return picked;
 }
 
-void drawSprite(PassContext& ctx, const SpriteRecord& record, int16_t& pickedSpriteId) {
+bool drawSprite(PassContext& ctx, const SpriteRecord& record) {
     fetchTexturePage(ctx, record.page);
     sprite::SpriteSpan span;
-    if (!sprite::measureSprite(record, span)) return;
+    if (!sprite::measureSprite(record, span)) return false;
     sprite::SpriteColumns columns;
     sprite::measureColumns(ctx.resources, span, columns);
     drawRows(ctx.resources, span, columns);
-    if (sprite::picksPointer(ctx.view, ctx.resources, span, columns)) pickedSpriteId = record.pickId;
+    return sprite::picksPointer(ctx.view, ctx.resources, span, columns);
 }
 
 }  // namespace cellview

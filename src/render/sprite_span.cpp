@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "render/lighting_tables.h"
+
 namespace cellview::sprite {
 
 namespace {
@@ -10,8 +12,6 @@ namespace {
 constexpr int16_t kNearestDepth = 64;     // nearer sprites would project absurdly large
 constexpr int16_t kLiftRowFactor = 20;    // each unit of lift raises the foot by 20 / depth rows
 constexpr int16_t kTexelRowFactor = 320;  // each texel row is 320 / depth rows tall
-constexpr int kMinShadeLevel = 12;
-constexpr int kMaxShadeLevel = 99;
 
 // Fills the vertical part of the span; false when the sprite has no rows
 // (only parameters beyond the frame loop's can get there).
@@ -54,7 +54,7 @@ bool measureSprite(const SpriteRecord& record, SpriteSpan& span) {
     const int16_t d = depthKey(record);
     if (d < kNearestDepth) return false;
     span.scale = divTrunc16(static_cast<int16_t>(kFloorScale), d);
-    span.shadeLevel = clampTo(span.scale, kMinShadeLevel, kMaxShadeLevel);
+    span.shadeLevel = shadeLevelFor(span.scale);
     if (!measureRows(record, d, span) || !measureWidth(record, d, span)) return false;
     // Beyond floorScale the scale is 0: too far to cover a single row.
     return span.first <= span.last && span.scale != 0;

@@ -30,6 +30,11 @@ inline constexpr int kViewUnitsPerCell = 256;    // viewUnit: posX div 16
 inline constexpr int kWorldUnitsPerCell = 64;    // worldUnit: objects, wall corners, floor picks
 inline constexpr int kSkyUnitsPerCell = 32;      // skyUnit: the ceiling scroll
 
+// A position inside the cell (posX, posY: 0..4095) in view units (0..255).
+constexpr int16_t viewUnitsOf(int16_t position) {
+    return divTrunc16(position, kPositionPerCell / kViewUnitsPerCell);
+}
+
 // Round(sin/cos(angle) * 65536): the 16.16 values the passes rotate with.
 struct ViewRotation {
     int32_t viewSin = 0;
@@ -58,5 +63,10 @@ struct EyePoint {
 constexpr EyePoint eyePointFor(int16_t px, int16_t py, int32_t viewSin, int32_t viewCos) {
     return EyePoint{wrap16(px - divTrunc(viewCos, kEyeOffsetDivisor)), wrap16(py + divTrunc(viewSin, kEyeOffsetDivisor))};
 }
+
+// The eye point of the floor and sky passes: (x - Round(32 cos angle),
+// y + Round(32 sin angle)), in 16 bits. It can lie one unit away from
+// eyePointFor's, which truncates; the floor and the sky are drawn from this one.
+EyePoint roundedEyePointFor(int16_t x, int16_t y, double angle);
 
 }  // namespace cellview

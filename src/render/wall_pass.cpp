@@ -8,9 +8,10 @@
 
 #include "common/fixed_math.h"
 #include "platform/texture_store.h"
+#include "render/fast_path.h"
 #include "render/page_fetch.h"
 #include "render/view_geometry.h"
-#include "render/prepared_textures.h"
+#include "render/wall_light.h"
 #include "world/doors.h"
 
 namespace cellview {
@@ -34,12 +35,14 @@ void drawSolidFaces(PassContext& ctx, const WorldMap& map, int x, int y, int16_t
     const int16_t y0 = mul16(kSide, dy);
     const int16_t x1 = add16(x0, kSide);
     const int16_t y1 = add16(y0, kSide);
-    if (dx >= 0 && openAt(map, x - 1, y)) drawWallFace(ctx, FaceHalf::Whole, cell.faceTexture(0), {x0, y0}, {x0, y1}, kPi / 2);
-    if (dy >= 0 && openAt(map, x, y - 1)) drawWallFace(ctx, FaceHalf::Whole, cell.faceTexture(1), {x1, y0}, {x0, y0}, kPi);
-    if (dx <= 0 && openAt(map, x + 1, y)) {
-        drawWallFace(ctx, FaceHalf::Whole, cell.faceTexture(2), {x1, y1}, {x1, y0}, 3 * kPi / 2);
-    }
-    if (dy <= 0 && openAt(map, x, y + 1)) drawWallFace(ctx, FaceHalf::Whole, cell.faceTexture(3), {x0, y1}, {x1, y1}, 0.0);
+    auto face = [&](FaceSide side, PlanePoint p1, PlanePoint p2) {
+        const auto texture = cell.faceTexture(static_cast<int>(side));
+        drawWallFace(ctx, FaceHalf::Whole, texture, p1, p2, solidFaceLight(side));
+    };
+    if (dx >= 0 && openAt(map, x - 1, y)) face(FaceSide::West, {x0, y0}, {x0, y1});
+    if (dy >= 0 && openAt(map, x, y - 1)) face(FaceSide::North, {x1, y0}, {x0, y0});
+    if (dx <= 0 && openAt(map, x + 1, y)) face(FaceSide::East, {x1, y1}, {x1, y0});
+    if (dy <= 0 && openAt(map, x, y + 1)) face(FaceSide::South, {x0, y1}, {x1, y1});
 }
 
 struct LeafFace {
@@ -59,7 +62,7 @@ LeafFaces leafFaces(uint8_t kind, int16_t x0, int16_t y0, double phi) {
     auto at = [&](int dxOffset, int dyOffset) {
         return PlanePoint{add16(x0, wrap16(dxOffset)), add16(y0, wrap16(dyOffset))};
     };
-    if (kind == 1 || kind == 3) {
+    if (opensAlongX(kind)) {
         // Hinged at the middles of the -y and +y edges, swinging toward +x.
         return LeafFaces{{
             {FaceHalf::RightHalf, at(kHalfSide + ca, kSide + sa), at(kHalfSide, kSide), 0.0},
@@ -84,7 +87,7 @@ void drawDoor(PassContext& ctx, MapCell& cell, int16_t dx, int16_t dy) {
     const double phi = opening / 128.0 * kPi - kPi / 2;
     bool pointerHit = false;
     for (const LeafFace& face : leafFaces(cell.doorKind(), mul16(kSide, dx), mul16(kSide, dy), phi)) {
-        if (drawWallFace(ctx, face.half, kDoorPage, face.p1, face.p2, face.faceAngle)) pointerHit = true;
+        if (drawWallFace(ctx, face.half, kDoorPage, face.p1, face.p2, doorLeafLight(face.faceAngle))) pointerHit = true;
     }
     if (pointerHit && ctx.view.leftButton && cell.doorState() == Idle) triggerDoor(cell);
 }
@@ -100,14 +103,13 @@ void drawWallCell(PassContext& ctx, WorldMap& map, int16_t dx, int16_t dy) {
         drawSolidFaces(ctx, map, x, y, dx, dy);
         return;
     }
-    const uint8_t kind = cell.doorKind();
-    if (kind >= 1 && kind <= 4) drawDoor(ctx, cell, dx, dy);
+    if (isDoor(cell.doorKind())) drawDoor(ctx, cell, dx, dy);
 }
 
-bool drawWallFace(PassContext& ctx, FaceHalf half, uint8_t page, PlanePoint p1, PlanePoint p2, double faceAngle) {
+bool drawWallFace(PassContext& ctx, FaceHalf half, uint8_t page, PlanePoint p1, PlanePoint p2, FaceLight light) {
     // The store refuses page numbers above 9 and leaves the page fetched last
     // in the buffer; such a face is drawn with that page.
-    if (ctx.prepared) ctx.prepared->walls.select(ctx.textureStore, page);
+    if (ctx.fastPath) ctx.fastPath->walls.select(ctx.textureStore, page);
     else fetchPage(ctx.textureStore, page, ctx.resources.wallPage, ctx.resources.wallPageTag);
     const PlanePoint q0{mul16(4, p1.x), mul16(4, p1.y)};
     const PlanePoint d{mul16(4, sub16(p2.x, p1.x)), mul16(4, sub16(p2.y, p1.y))};
@@ -120,11 +122,14 @@ bool drawWallFace(PassContext& ctx, FaceHalf half, uint8_t page, PlanePoint p1, 
     const uint32_t columnsBefore = ctx.resources.counters.columnsDrawn;
     for (int16_t t = 0; t < parts; ++t) {
         const auto base = static_cast<int16_t>(firstBase + t * kSpanColumns);
-        if (drawWallSpan(ctx, divisionPoint(t), divisionPoint(static_cast<int16_t>(t + 1)), base, faceAngle)) {
+        if (drawWallSpan(ctx, divisionPoint(t), divisionPoint(static_cast<int16_t>(t + 1)), base, light)) {
             pointerHit = true;
         }
     }
-    if (ctx.resources.counters.columnsDrawn != columnsBefore) ++ctx.resources.counters.facesDrawn;
+    if (ctx.resources.counters.columnsDrawn != columnsBefore) {
+        ++ctx.resources.counters.facesDrawn;
+        if (page < 32) ctx.resources.counters.pagesDrawn |= 1u << page;
+    }
     return pointerHit;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "render/render_context.h"
+#include "render/wall_light.h"
 #include "world/map.h"
 
 namespace cellview {
@@ -26,9 +27,9 @@ void drawWallCell(PassContext& ctx, WorldMap& map, int16_t dx, int16_t dy);
 
 // One face: fetches its page and draws its 4 (Whole) or 2 spans. Returns
 // whether a drawn pixel lies under the pointer.
-bool drawWallFace(PassContext& ctx, FaceHalf half, uint8_t page, PlanePoint p1, PlanePoint p2, double faceAngle);
+bool drawWallFace(PassContext& ctx, FaceHalf half, uint8_t page, PlanePoint p1, PlanePoint p2, FaceLight light);
 
 // One span of 32 texture columns between A and B (view units).
-bool drawWallSpan(PassContext& ctx, PlanePoint a, PlanePoint b, int16_t spanTexBase, double faceAngle);
+bool drawWallSpan(PassContext& ctx, PlanePoint a, PlanePoint b, int16_t spanTexBase, FaceLight light);
 
 }  // namespace cellview

@@ -1,10 +1,11 @@
 // Wall spans: projecting both ends, rejecting, and drawing the textured, lit columns between.
 #include <algorithm>
 #include <array>
-#include <cmath>
 
+#include "render/fast_path.h"
+#include "render/lighting_tables.h"
 #include "render/view_geometry.h"
-#include "render/prepared_textures.h"
+#include "render/wall_light.h"
 #include "render/wall_pass.h"
 
 namespace cellview {
@@ -20,8 +21,6 @@ constexpr int16_t kRowsAbovePage = 26;
 // 32 texture columns per span; the extra 1 keeps the last column inside.
 constexpr int32_t kSpanColumnsFixed = 32 * kFixedOne;
 constexpr int32_t kColumnStepNumerator = kSpanColumnsFixed + 1;  // 2097153
-constexpr int kMinLightLevel = 12;
-constexpr int kMaxLightLevel = 99;
 // Only leaves near enough to stand out are pickable.
 constexpr int16_t kPointerMinReach = 40;
 constexpr int kTexelMask = kPageSide - 1;
@@ -34,81 +33,103 @@ constexpr std::array<uint16_t, 256> kDeltaRowStart = [] {
     return starts;
 }();
 
-// 32 x cos of the angle between the light and the face, seen along the
-// column's own ray: -32..+32.
-int lightFactorFor(double viewAngle, int col, double faceAngle) {
-    return roundHalfEven(32.0 * std::cos(viewAngle - (col - kRayCentreColumn) / kViewFocal + faceAngle));
+// The screen rows a wall column of height h covers and the texture row
+// (16.16) of the first one drawn. Rows whose texture row would be negative
+// stay undrawn; v only grows, so they are the rows above the first drawn.
+struct ColumnRows {
+    int16_t reach = 0;  // r: rows above and below the horizon, before the skip
+    int top = 0;        // first screen row drawn
+    int bottom = 0;     // last screen row drawn
+    int32_t v = 0;      // texture row at `top`
+    int32_t dV = 0;     // texture rows per screen row
+};
+
+ColumnRows columnRows(int16_t h) {
+    ColumnRows rows;
+    rows.dV = divTrunc(kRowStepNumerator, add16(mul16(2, h), 1));
+    rows.reach = h;
+    if (h > kViewRowOffsets) {
+        rows.reach = kViewRowOffsets;
+        rows.v = mul32(h - kViewRowOffsets, rows.dV);
+    }
+    rows.v = sub32(rows.v, toFixed(kRowsAbovePage));
+    rows.top = kViewCentreRow - rows.reach;
+    rows.bottom = kViewCentreRow + rows.reach;
+    if (rows.v < 0) {
+        const int32_t skipped = (-rows.v + rows.dV - 1) / rows.dV;
+        rows.top += skipped;
+        rows.v = add32(rows.v, mul32(skipped, rows.dV));
+    }
+    return rows;
+}
+
+// From a column of the fast path's wall pages: one texel read and one shade
+// look-up a pixel, relief or not.
+void drawPreparedColumn(uint8_t* out, int count, const uint8_t* source, const uint8_t* shadeRow, const ColumnRows& rows) {
+    // v >= 0 here and only grows, so it can run unsigned.
+    auto texRow = static_cast<uint32_t>(rows.v);
+    const auto step = static_cast<uint32_t>(rows.dV);
+    uint8_t* const end = out + count * kScreenWidth;
+#pragma GCC unroll 4
+    for (; out != end; out += kScreenWidth, texRow += step) *out = shadeRow[source[(texRow >> 16) & kTexelMask]];
+}
+
+// Straight from the wall page and the tables: the texel, through the relief
+// tables when relief is on, then the shade.
+void drawPlainColumn(PassContext& ctx, uint8_t* out, int count, int u, int lightFactor, const uint8_t* shadeRow,
+                     const ColumnRows& rows) {
+    const RenderResources& res = ctx.resources;
+    const uint8_t* column = res.wallPage.data() + u;
+    int32_t v = rows.v;
+    if (!ctx.view.reliefEnabled) {
+        for (int j = 0; j < count; ++j, out += kScreenWidth, v = add32(v, rows.dV))
+            *out = shadeRow[column[res.textureRowOffset[static_cast<size_t>(intPart(v) & kTexelMask)]]];
+        return;
+    }
+    const uint8_t* reliefColumn = res.reliefMap.data() + u;
+    const int8_t* lightColumn = &res.tables.reliefLightTable[static_cast<size_t>(lightFactor + 32)];
+    const uint8_t* ramp = &res.tables.rampOffsetTable[32];
+    for (int j = 0; j < count; ++j, out += kScreenWidth, v = add32(v, rows.dV)) {
+        const size_t row = res.textureRowOffset[static_cast<size_t>(intPart(v) & kTexelMask)];
+        const int delta = lightColumn[kDeltaRowStart[reliefColumn[row]]];
+        *out = shadeRow[ramp[kDeltaRowStart[column[row]] + delta]];
+    }
 }
 
 // One column of height h (> 0) showing texture column u (0..127). Claims the
 // column in the limit buffers; returns whether a drawn pixel of a column
 // taller than 40 rows lies under the pointer.
-bool drawWallColumn(PassContext& ctx, int col, int16_t h, int u, double faceAngle) {
+bool drawWallColumn(PassContext& ctx, int col, int16_t h, int u, FaceLight light) {
     RenderResources& res = ctx.resources;
     const FrameView& view = ctx.view;
-    const int32_t dV = divTrunc(kRowStepNumerator, add16(mul16(2, h), 1));
-    int16_t r = h;
-    int32_t v = 0;
-    if (h > kViewRowOffsets) {
-        r = kViewRowOffsets;
-        v = mul32(h - kViewRowOffsets, dV);
-    }
-    v = sub32(v, toFixed(kRowsAbovePage));
-
     res.limits.floorLimit[static_cast<size_t>(col)] = static_cast<uint16_t>(h);
     res.limits.ceilingLimit[static_cast<size_t>(col)] = static_cast<uint16_t>(divTrunc16(mul16(2, h), 3));
 
-    // Rows whose texture row is negative stay undrawn; v only grows, so they
-    // are the rows above the first one with v >= 0.
-    int top = kViewCentreRow - r;
-    const int bottom = kViewCentreRow + r;
-    if (v < 0) {
-        const int32_t skipped = (-v + dV - 1) / dV;
-        top += skipped;
-        v = add32(v, mul32(skipped, dV));
-    }
-    if (top > bottom) return false;
-    const bool hit = col == view.pointerX && r > kPointerMinReach && view.pointerY >= top && view.pointerY <= bottom;
+    const ColumnRows rows = columnRows(h);
+    if (rows.top > rows.bottom) return false;
+    const bool hit = col == view.pointerX && rows.reach > kPointerMinReach && view.pointerY >= rows.top &&
+                     view.pointerY <= rows.bottom;
 
-    const int level = clampTo(h, kMinLightLevel, kMaxLightLevel);
-    const uint8_t* shadeRow = &res.tables.shadeTable[static_cast<size_t>(level) * 256];
-    uint8_t* out = &res.backBuffer.pixels[static_cast<size_t>(top * kScreenWidth + col)];
-    const int rows = bottom - top + 1;
-    if (ctx.prepared) {
-        WallTextureCache* cache = &ctx.prepared->walls;
-        const uint8_t* source = view.reliefEnabled
-                                    ? cache->litColumn(u, cache->lightFactor(view.viewAngle, col, faceAngle), res)
-                                    : cache->column(u);
-        // v >= 0 here and only grows, so it can run unsigned.
-        auto texRow = static_cast<uint32_t>(v);
-        const auto step = static_cast<uint32_t>(dV);
-        uint8_t* const end = out + rows * kScreenWidth;
-#pragma GCC unroll 4
-        for (; out != end; out += kScreenWidth, texRow += step) *out = shadeRow[source[(texRow >> 16) & kTexelMask]];
-        return hit;
-    }
-    const uint8_t* column = res.wallPage.data() + u;
-    if (!view.reliefEnabled) {
-        for (int j = 0; j < rows; ++j, out += kScreenWidth, v = add32(v, dV))
-            *out = shadeRow[column[res.textureRowOffset[static_cast<size_t>(intPart(v) & kTexelMask)]]];
-        return hit;
-    }
-    const uint8_t* reliefColumn = res.reliefMap.data() + u;
-    const int8_t* lightColumn = &res.tables.reliefLightTable[static_cast<size_t>(lightFactorFor(view.viewAngle, col, faceAngle) + 32)];
-    const uint8_t* ramp = &res.tables.rampOffsetTable[32];
-    for (int j = 0; j < rows; ++j, out += kScreenWidth, v = add32(v, dV)) {
-        const size_t row = res.textureRowOffset[static_cast<size_t>(intPart(v) & kTexelMask)];
-        const int delta = lightColumn[kDeltaRowStart[reliefColumn[row]]];
-        *out = shadeRow[ramp[kDeltaRowStart[column[row]] + delta]];
+    const uint8_t* shadeRow = &res.tables.shadeTable[static_cast<size_t>(shadeLevelFor(h)) * 256];
+    uint8_t* out = &res.backBuffer.pixels[static_cast<size_t>(rows.top * kScreenWidth + col)];
+    const int count = rows.bottom - rows.top + 1;
+    if (ctx.fastPath) {
+        WallTextureCache& cache = ctx.fastPath->walls;
+        const uint8_t* source = view.reliefEnabled ? cache.litColumn(u, cache.lightFactor(view.viewAngle, col, light), res)
+                                                   : cache.column(u);
+        drawPreparedColumn(out, count, source, shadeRow, rows);
+    } else {
+        const int factor = view.reliefEnabled ? wallLightFactor(view.viewAngle, col, light.angle) : 0;
+        drawPlainColumn(ctx, out, count, u, factor, shadeRow, rows);
     }
     return hit;
 }
 
 }  // namespace
 
-bool drawWallSpan(PassContext& ctx, PlanePoint a, PlanePoint b, int16_t spanTexBase, double faceAngle) {
+bool drawWallSpan(PassContext& ctx, PlanePoint a, PlanePoint b, int16_t spanTexBase, FaceLight light) {
     const FrameView& view = ctx.view;
-    const EyePoint eye = eyePointFor(divTrunc16(view.posX, 16), divTrunc16(view.posY, 16), view.viewSin, view.viewCos);
+    const EyePoint eye = eyePointFor(viewUnitsOf(view.posX), viewUnitsOf(view.posY), view.viewSin, view.viewCos);
     const ViewPoint endA = rotateToView(sub16(a.x, eye.x), sub16(a.y, eye.y), view.viewSin, view.viewCos);
     const ViewPoint endB = rotateToView(sub16(b.x, eye.x), sub16(b.y, eye.y), view.viewSin, view.viewCos);
     const int16_t xa = intPart(endA.lateral);
@@ -143,7 +164,7 @@ bool drawWallSpan(PassContext& ctx, PlanePoint a, PlanePoint b, int16_t spanTexB
         // by height whatever order they come in.
         if (h > ctx.resources.limits.floorLimit[static_cast<size_t>(col)] && h > 0) {
             // texU ends at spanTexBase + 32 on some spans; the page repeats.
-            if (drawWallColumn(ctx, col, h, intPart(texU) & kTexelMask, faceAngle)) hit = true;
+            if (drawWallColumn(ctx, col, h, intPart(texU) & kTexelMask, light)) hit = true;
             ++ctx.resources.counters.columnsDrawn;
         }
         texU = add32(texU, dU);

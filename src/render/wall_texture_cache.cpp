@@ -1,32 +1,11 @@
 // Column-major and pre-lit wall pages.
 #include "render/wall_texture_cache.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "common/fixed_math.h"
 #include "platform/texture_store.h"
-#include "render/view_geometry.h"
+#include "render/wall_light.h"
 
 namespace cellview {
-
-namespace {
-
-// The face angles of solid blocks, in the order west, north, east, south.
-int solidFaceIndex(double faceAngle) {
-    constexpr double pi = std::numbers::pi;
-    if (faceAngle == pi / 2) return 0;
-    if (faceAngle == pi) return 1;
-    if (faceAngle == 3 * pi / 2) return 2;
-    if (faceAngle == 0.0) return 3;
-    return -1;
-}
-
-int computeLightFactor(double viewAngle, int col, double faceAngle) {
-    return roundHalfEven(32.0 * std::cos(viewAngle - (col - kRayCentreColumn) / kViewFocal + faceAngle));
-}
-
-}  // namespace
 
 WallTextureCache::WallTextureCache() : selected_(&blank_) {}
 
@@ -65,9 +44,8 @@ const uint8_t* WallTextureCache::litColumn(int u, int factor, const RenderResour
     return column;
 }
 
-int WallTextureCache::lightFactor(double viewAngle, int col, double faceAngle) {
-    const int face = solidFaceIndex(faceAngle);
-    if (face < 0) return computeLightFactor(viewAngle, col, faceAngle);
+int WallTextureCache::lightFactor(double viewAngle, int col, FaceLight light) {
+    if (light.side == FaceSide::DoorLeaf) return wallLightFactor(viewAngle, col, light.angle);
     // Angles that compare equal give the same factors (no column has a ray
     // offset of zero, so even -0 and +0 do).
     if (!memoValid_ || memoAngle_ != viewAngle) {
@@ -75,10 +53,11 @@ int WallTextureCache::lightFactor(double viewAngle, int col, double faceAngle) {
         memoAngle_ = viewAngle;
         memoValid_ = true;
     }
-    auto& known = known_[static_cast<size_t>(face)][static_cast<size_t>(col)];
-    int8_t& factor = factors_[static_cast<size_t>(face)][static_cast<size_t>(col)];
+    const auto side = static_cast<size_t>(light.side);
+    auto& known = known_[side][static_cast<size_t>(col)];
+    int8_t& factor = factors_[side][static_cast<size_t>(col)];
     if (!known) {
-        factor = static_cast<int8_t>(computeLightFactor(viewAngle, col, faceAngle));
+        factor = static_cast<int8_t>(wallLightFactor(viewAngle, col, light.angle));
         known = true;
     }
     return factor;

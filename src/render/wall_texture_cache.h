@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "render/render_context.h"
+#include "render/wall_light.h"
 
 namespace cellview {
 
@@ -27,9 +28,10 @@ public:
     const uint8_t* column(int u) const { return selected_->upright.data() + u * kPageSide; }
     const uint8_t* litColumn(int u, int factor, const RenderResources& resources);
 
-    // Round(32 cos(viewAngle - (col - 111.5) / 180 + faceAngle)), remembered
-    // for the four faces of solid blocks while the view angle stays the same.
-    int lightFactor(double viewAngle, int col, double faceAngle);
+    // wallLightFactor of the column, remembered for the four sides of solid
+    // blocks while the view angle stays the same; the wall pass says which
+    // side a face is.
+    int lightFactor(double viewAngle, int col, FaceLight light);
 
 private:
     // A page lit with one factor, column-major, built a column at a time as

@@ -10,7 +10,7 @@ void animateDoor(WorldMap& map, int16_t cellX, int16_t cellY, int16_t dx, int16_
     MapCell& cell = map.at(x, y);
     if (cell.solid()) return;
     const uint8_t kind = cell.doorKind();
-    if (kind == 1 || kind == 2) {
+    if (isSwingDoor(kind)) {
         if (cell.doorState() == Opening) {
             if (cell.doorOpening() < kDoorFullyOpen) cell.setDoorOpening(static_cast<uint8_t>(cell.doorOpening() + 1));
             else cell.setDoorState(Idle);
@@ -19,7 +19,7 @@ void animateDoor(WorldMap& map, int16_t cellX, int16_t cellY, int16_t dx, int16_
             if (cell.doorOpening() > 0) cell.setDoorOpening(static_cast<uint8_t>(cell.doorOpening() - 1));
             else cell.setDoorState(Idle);
         }
-    } else if (kind == 3 || kind == 4) {
+    } else if (isRattleDoor(kind)) {
         // Turning at the top already closes by one in the same step.
         if (cell.doorState() == Opening) {
             if (cell.doorOpening() < kRattleDoorTop) cell.setDoorOpening(static_cast<uint8_t>(cell.doorOpening() + 1));

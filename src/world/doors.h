@@ -8,11 +8,6 @@
 
 namespace cellview {
 
-// Highest opening of a door that stays open (kinds 1, 2) and of one that
-// falls shut by itself (kinds 3, 4).
-inline constexpr uint8_t kDoorFullyOpen = 63;
-inline constexpr uint8_t kRattleDoorTop = 7;
-
 // Advances the door in the cell (cellX + dx, cellY + dy) by one step; cells
 // outside the grid, solid cells and cells without a door are left alone.
 void animateDoor(WorldMap& map, int16_t cellX, int16_t cellY, int16_t dx, int16_t dy);

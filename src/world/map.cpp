@@ -37,16 +37,16 @@ void generateMap(WorldMap& map, RandomGenerator& rng) {
         cell.bytes[0] = 2;
         cell.bytes[1] = 2;
     }
-    // Byte 1 only: an open cell becomes a kind-2 door left at opening 2 and
-    // closing (bytes 3 and 4 were 2 already); a solid cell stays solid.
-    map.at(4, 4).bytes[1] = 2;
+    // Byte 1 only: an open cell becomes a swing door along y left at opening 2
+    // and closing (bytes 3 and 4 were 2 already); a solid cell stays solid.
+    map.at(4, 4).bytes[1] = SwingDoorY;
 }
 
 bool cellBlocks(MapCell cell) {
     if (cell.bytes[0] != 0) return true;
     const uint8_t kind = cell.doorKind();
-    if (kind == 0) return false;
-    if (kind == 1 || kind == 2) return cell.doorOpening() != 63;
+    if (kind == NoDoor) return false;
+    if (isSwingDoor(kind)) return cell.doorOpening() != kDoorFullyOpen;
     return true;
 }
 

@@ -13,6 +13,19 @@ inline constexpr int kMapSize = 64;
 
 enum DoorState : uint8_t { Idle = 0, Opening = 1, Closing = 2 };
 
+// What byte 1 of an open cell holds. The way through a door runs along x or
+// along y; its shut leaves close the cell across that way. A swing door opens
+// to 63 and stays open; a rattle door rises to 7, falls shut by itself and
+// never lets the player through. Any other value is no door.
+enum DoorKind : uint8_t { NoDoor = 0, SwingDoorX = 1, SwingDoorY = 2, RattleDoorX = 3, RattleDoorY = 4 };
+constexpr bool isDoor(uint8_t kind) { return kind >= SwingDoorX && kind <= RattleDoorY; }
+constexpr bool opensAlongX(uint8_t kind) { return kind == SwingDoorX || kind == RattleDoorX; }
+constexpr bool isSwingDoor(uint8_t kind) { return kind == SwingDoorX || kind == SwingDoorY; }
+constexpr bool isRattleDoor(uint8_t kind) { return kind == RattleDoorX || kind == RattleDoorY; }
+// The highest opening of a swing door and of a rattle door.
+inline constexpr uint8_t kDoorFullyOpen = 63;
+inline constexpr uint8_t kRattleDoorTop = 7;
+
 // Five raw bytes whose meaning depends on byte 0: non-zero marks a solid block
 // and names its -x face texture; zero is an open cell that may hold a door.
 struct MapCell {

@@ -1,10 +1,15 @@
 // Object placement.
 #include "world/objects.h"
 
+#include <algorithm>
+
 namespace cellview {
 
-void placeObjects(ObjectTable& objects, const WorldMap& map, RandomGenerator& rng) {
-    for (WorldObject& object : objects) {
+void placeObjects(ObjectTable& objects, const WorldMap& map, RandomGenerator& rng,
+                  std::span<const ObjectPlace> listed) {
+    const size_t given = std::min(listed.size(), objects.size());
+    for (size_t k = 0; k < given; ++k) objects[k] = WorldObject{listed[k].x, listed[k].y, 0, ObjectState::InWorld};
+    for (WorldObject& object : std::span(objects).subspan(given)) {
         int x = 0;
         int y = 0;
         do {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "world/map.h"
 #include "world/random.h"
@@ -24,8 +25,19 @@ struct WorldObject {
 inline constexpr int kObjectCount = 101;
 using ObjectTable = std::array<WorldObject, kObjectCount>;
 
-// Puts every object at the centre of a random open cell, continuing the
-// generator where map generation left it.
-void placeObjects(ObjectTable& objects, const WorldMap& map, RandomGenerator& rng);
+// World units per cell side: an object at (x, y) stands in cell (x / 64, y / 64).
+inline constexpr int kObjectUnitsPerCell = 64;
+
+// Where an object stands, in world units.
+struct ObjectPlace {
+    int16_t x = 0;
+    int16_t y = 0;
+};
+
+// Stands object k at listed[k] for each listed place (no draws for those),
+// then every other object at the centre of a random open cell, continuing the
+// generator where map generation left it. At most kObjectCount places.
+void placeObjects(ObjectTable& objects, const WorldMap& map, RandomGenerator& rng,
+                  std::span<const ObjectPlace> listed = {});
 
 }  // namespace cellview

@@ -244,6 +244,28 @@ test("a short data.gfx shows the run-time error on the page", { timeout: 60000 }
   assert.ok(!(await message.isVisible()));
 });
 
+test("the gallery world runs as the replay runs it, and a bad world file is refused", { timeout: 60000 }, async () => {
+  await page.click("#world-gallery");
+  await waitForState("running");
+  await waitForFrames(1);
+  const first = await fromPage("window.__cellviewFrames[0]");
+  const [expected] = replay("gallery-first", "0 0 0 0\n", ["--world", path.join(site, "gallery.world")]);
+  assert.ok(expected.equals(first), "the browser's first frame on the gallery differs from the replay's");
+  assert.match(await page.locator("#status").innerText(), /gallery\.world/);
+  await page.screenshot({ path: path.join(outDir, "cellview-gallery.png") });
+
+  const bad = path.join(outDir, "bad.world");
+  fs.writeFileSync(bad, "cellview-world 1\nstart 2 2 up\n");
+  await page.setInputFiles("#file-world", bad);
+  await waitForState("failed");
+  const text = await page.locator("#message").innerText();
+  assert.match(text, /bad\.world:2: start: the facing must be east, north, west or south, not "up"/);
+  assert.equal((await status()).exitStatus, 65);
+
+  await page.click("#world-generated");
+  await waitForState("running");
+});
+
 test("Escape ends the run and the page offers to start again", { timeout: 60000 }, async () => {
   await page.evaluate(() => window.__cellviewResume());
   await waitForFrames(2);

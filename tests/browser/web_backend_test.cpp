@@ -1,20 +1,20 @@
-// The browser backend's logic, natively: key bytes, mouse scaling, the
-// carried clock, per-frame input, canvas colours, and that a run's replay
-// lines reproduce its frames in the headless engine.
+// The browser backend's logic, natively: key names, the carried clock, the
+// page's events through to the engine, canvas colours, and that a run's
+// replay lines reproduce its frames in the headless engine.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "host/common/scan_codes.h"
 #include "host/web/web_keymap.h"
-#include "host/web/web_pointer.h"
 #include "host/web/web_session.h"
 #include "support/test_support.h"
 
 namespace cellview {
 namespace {
 
-std::vector<uint8_t> bytesOf(const KeyBytes& s) { return {s.bytes.begin(), s.bytes.begin() + static_cast<long>(s.count)}; }
+std::vector<uint8_t> bytesOf(const ScanBytes& s) { return {s.begin(), s.end()}; }
 
 TEST(WebKeymap, KeysSendTheirSetOneBytes) {
     struct Case {
@@ -26,45 +26,17 @@ TEST(WebKeymap, KeysSendTheirSetOneBytes) {
         {"KeyN", {0x31}, {0xB1}},           {"F12", {0x58}, {0xD8}},
         {"ArrowUp", {0xE0, 0x48}, {0xE0, 0xC8}},  // extended: the prefix first
         {"Numpad8", {0x48}, {0xC8}},        {"ControlRight", {0xE0, 0x1D}, {0xE0, 0x9D}},
-        {"NumpadEnter", {0xE0, 0x1C}, {0xE0, 0x9C}},
+        {"NumpadEnter", {0xE0, 0x1C}, {0xE0, 0x9C}}, {"IntlRo", {0x73}, {0xF3}},
     };
     for (const Case& c : cases) {
-        const auto key = keyPositionFor(c.code);
+        const auto usage = usageForKeyCode(c.code);
+        ASSERT_TRUE(usage) << c.code;
+        const auto key = setOneKeyForUsage(*usage);
         ASSERT_TRUE(key) << c.code;
-        EXPECT_EQ(bytesOf(scanBytesFor(*key, true)), c.press) << c.code;
-        EXPECT_EQ(bytesOf(scanBytesFor(*key, false)), c.release) << c.code;
+        EXPECT_EQ(bytesOf(makeBytes(*key)), c.press) << c.code;
+        EXPECT_EQ(bytesOf(releaseBytes(*key)), c.release) << c.code;
     }
-    for (const char* unknown : {"Pause", "PrintScreen", "", "keyw", "Fn"}) EXPECT_FALSE(keyPositionFor(unknown)) << unknown;
-}
-
-TEST(WebPointer, MotionKeepsPaceWithTheShownPicture) {
-    PointerMotion m;
-    // Shown at 1280 x 960: four CSS pixels across are one screen pixel, two
-    // driver units; 4.8 down are one pixel, one unit.
-    std::vector<int32_t> across;
-    for (int i = 0; i < 6; ++i) {
-        m.add(1.0, 0.0, 1280.0, 960.0);
-        across.push_back(m.take().dx);
-    }
-    EXPECT_EQ(across, (std::vector<int32_t>{0, 1, 0, 1, 0, 1}));
-    m.add(0.0, 48.0, 1280.0, 960.0);
-    EXPECT_EQ(m.take().dy, 10);
-    // Back by less than a unit waits, and counts against the next motion.
-    m.add(-1.0, 0.0, 1280.0, 960.0);
-    EXPECT_EQ(m.take().dx, 0);
-    m.add(3.0, 0.0, 1280.0, 960.0);
-    EXPECT_EQ(m.take().dx, 1);
-    m.add(100.0, 100.0, 0.0, 960.0);  // no picture shown: no motion
-    EXPECT_EQ(m.take().dx, 0);
-    // Whole pixels add up exactly: ten steps of 4.8 units are 48, not 47.99.
-    for (int i = 0; i < 10; ++i) m.add(0.0, 18.0, 1000.0, 750.0);
-    EXPECT_EQ(m.take().dy, 48);
-    // A new shown size keeps the half unit gathered at the old one.
-    m.add(1.0, 0.0, 1280.0, 960.0);
-    m.add(1.0, 0.0, 640.0, 480.0);
-    EXPECT_EQ(m.take().dx, 1);
-    m.add(1.5, 0.0, 640.0, 480.0);
-    EXPECT_EQ(m.take().dx, 2);
+    for (const char* unknown : {"Pause", "PrintScreen", "", "keyw", "Fn"}) EXPECT_FALSE(usageForKeyCode(unknown)) << unknown;
 }
 
 // The page's clock gives milliseconds with fractions; the tick source counts
@@ -85,6 +57,8 @@ TEST(WebClock, CountsAddUpToTheTimeThatPassed) {
     EXPECT_EQ(ticks.stoppedAfterMs(), 0u);
 }
 
+// The page's events reach the engine through the input sampler; the rules
+// for taps, clicks and motion are the sampler's own and tested there.
 TEST(WebInput, EventsArriveAtTheStartOfTheNextFrame) {
     EmulatedMouseDriver mouse;
     mouse.reset();
@@ -95,8 +69,10 @@ TEST(WebInput, EventsArriveAtTheStartOfTheNextFrame) {
     EXPECT_TRUE(input.keyEvent("KeyW", true));
     EXPECT_TRUE(input.keyEvent("ArrowLeft", true));
     EXPECT_FALSE(input.keyEvent("Pause", true));
-    input.mouseMotion(3.0, 0.0, 960.0, 720.0);
-    input.mouseMotion(3.0, 18.0, 960.0, 720.0);
+    // Shown at 960 x 720 CSS pixels, in 1/64 pixel: 6 pixels across are 4
+    // driver units, 18 down are 5.
+    input.mouseMotion(3 * 64, 0, 960 * 64, 720 * 64);
+    input.mouseMotion(3 * 64, 18 * 64, 960 * 64, 720 * 64);
     input.mouseButtons(1);
     input.mouseButtons(0);  // a click within one frame
     EXPECT_FALSE(keyboard.down(kScanW));
@@ -109,23 +85,36 @@ TEST(WebInput, EventsArriveAtTheStartOfTheNextFrame) {
     EXPECT_EQ(mouse.read().buttons, 1);
 
     // Focus lost, then D pressed: W and the arrow go, D stays.
-    input.releaseAllKeys();
+    input.focusLost();
     input.keyEvent("KeyD", true);
     input.sampleFrameInput(keyboard);
     EXPECT_FALSE(keyboard.down(kScanW) || keyboard.down(0x4B));
     EXPECT_TRUE(keyboard.down(kScanD));
     EXPECT_EQ(input.lastFrame().buttons, 0);
-    EXPECT_EQ(replayLine(17, input.lastFrame()), "17 0 0 0 32");
+    ScriptFrame line = input.lastFrame();
+    line.ms = 17;
+    EXPECT_EQ(formatScriptFrame(line), "17 0 0 0 32");
 
-    // A tap quicker than a frame is held for one frame; what came after its
-    // release waits with it.
+    // A tap quicker than a frame is held for one frame; D, let go in the same
+    // frame after being held, goes at once.
     input.keyEvent("Escape", true);
     input.keyEvent("Escape", false);
     input.keyEvent("KeyD", false);
     input.sampleFrameInput(keyboard);
-    EXPECT_TRUE(keyboard.down(kScanEscape) && keyboard.down(kScanD));
+    EXPECT_TRUE(keyboard.down(kScanEscape));
+    EXPECT_FALSE(keyboard.down(kScanD));
     input.sampleFrameInput(keyboard);
     EXPECT_FALSE(keyboard.down(kScanEscape) || keyboard.down(kScanD));
+
+    // Buttons held across frames, as the page reports them.
+    input.mouseButtons(2);
+    input.sampleFrameInput(keyboard);
+    input.mouseButtons(3);
+    input.sampleFrameInput(keyboard);
+    EXPECT_EQ(input.lastFrame().buttons, 3);
+    input.mouseButtons(0);
+    input.sampleFrameInput(keyboard);
+    EXPECT_EQ(input.lastFrame().buttons, 0);
 }
 
 TEST(WebDisplay, CanvasColoursWidenSixBitComponents) {
@@ -156,7 +145,7 @@ TEST(WebSession, ReplayLinesReproduceTheFrames) {
         if (frame == 3) session.input().keyEvent("KeyW", true);
         if (frame == 20) session.input().keyEvent("KeyQ", true);
         if (frame == 30) session.input().keyEvent("KeyW", false);
-        if (frame == 10) session.input().mouseMotion(50.0, 20.0, 960.0, 720.0);
+        if (frame == 10) session.input().mouseMotion(50 * 64, 20 * 64, 960 * 64, 720 * 64);
         if (frame == 12) session.input().keyEvent("KeyN", true);
         ASSERT_TRUE(session.runFrame());
         frames.push_back(session.display().presented());
@@ -186,6 +175,25 @@ TEST(WebSession, ShortBackgroundStopsWithTheRunTimeError) {
     EXPECT_FALSE(session.runFrame());
     EXPECT_EQ(session.exitStatus(), 100);
     EXPECT_EQ(session.console().text().rfind("Runtime error 100 at 0001:0034.", 0), 0u) << session.console().text();
+}
+
+// A world file the page hands over runs the world; a bad one ends the run at
+// its start with the refusal line on the console, before any data file is read.
+TEST(WebSession, RunsOnAWorldFileAndRefusesABadOne) {
+    const std::filesystem::path gallery = std::filesystem::path(CELLVIEW_TEST_SOURCE_DIR) / ".." / "worlds" / "gallery.world";
+    WebSession good([] { return int64_t{0}; }, testing::defaultDataFolder(), gallery, "gallery.world");
+    ASSERT_TRUE(good.start());
+    EXPECT_EQ(good.engine().state().player.cellX, 3);
+    EXPECT_EQ(good.engine().state().player.cellY, 4);
+
+    testing::ScratchFolder folder;  // no data files: reading them would end otherwise
+    folder.write("bad.world", {'c', 'e', 'l', 'l', 'v', 'i', 'e', 'w', '-', 'w', 'o', 'r', 'l', 'd', ' ', '1', '\n'});
+    WebSession bad([] { return int64_t{0}; }, folder.path(), folder.path() / "bad.world", "mine.world");
+    EXPECT_FALSE(bad.start());
+    EXPECT_FALSE(bad.running());
+    EXPECT_FALSE(bad.runFrame());
+    EXPECT_EQ(bad.exitStatus(), kWorldRefusedStatus);
+    EXPECT_EQ(bad.console().text(), "mine.world:1: the file has no grid\n");
 }
 
 }  // namespace

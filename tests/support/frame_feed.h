@@ -13,8 +13,8 @@ namespace cellview::testing {
 
 using KeySet = std::array<uint8_t, 128>;
 
-// The timer count may be set beyond 16 bits: the timer layer wraps it as the
-// 16-bit interrupt counter did.
+// The timer count may be set beyond 16 bits: the timer layer keeps its low
+// 16 bits.
 class FrameFeed final : public TickSource, public InputSource {
 public:
     explicit FrameFeed(EmulatedMouseDriver& mouse) : mouse_(mouse) {}
@@ -42,7 +42,8 @@ private:
 
 // A headless engine on the default data, fed frame by frame.
 struct FedEngine {
-    FedEngine() = default;
+    explicit FedEngine(EngineOptions options = HeadlessRun::defaultSettings().options)
+        : engine{EngineBackends{xms, feed, mouse, display, console, ipx, feed}, std::move(options)} {}
     FedEngine(const FedEngine&) = delete;
     FedEngine& operator=(const FedEngine&) = delete;
 
@@ -52,7 +53,7 @@ struct FedEngine {
     CallbackDisplay display;
     StandardOutputConsole console;
     NoIpxDriver ipx;
-    Engine engine{EngineBackends{xms, feed, mouse, display, console, ipx, feed}, HeadlessRun::defaultSettings().options};
+    Engine engine;
 };
 
 }  // namespace cellview::testing

@@ -1,6 +1,7 @@
 // A bare rig for the sprite suites: heap-allocated render resources, a texture
 // store over host memory that counts page fetches, identity shading and a
-// background that no sprite colour matches.
+// background that no sprite colour matches, drawing the plain way or the
+// fast way.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "platform/host_xms_driver.h"
 #include "platform/texture_store.h"
 #include "platform/xms.h"
+#include "render/fast_path.h"
 #include "render/render_context.h"
 #include "render/sprite_pass.h"
 #include "support/counting_xms_driver.h"
@@ -25,7 +27,7 @@ inline uint8_t columnCode(int u, int) { return static_cast<uint8_t>(1 + u); }
 inline uint8_t rowCode(int, int v) { return static_cast<uint8_t>(1 + v); }
 
 struct SpriteRig {
-    SpriteRig() {
+    explicit SpriteRig(DrawingPath drawingPath = DrawingPath::Plain) : path(drawingPath) {
         store.init(10, kPageBytes);
         fillTextureRowOffsets(resources->textureRowOffset);
         for (int level = 0; level < kLightLevels; ++level) {
@@ -50,14 +52,18 @@ struct SpriteRig {
         view.pointerY = static_cast<int16_t>(y);
     }
 
-    PassContext context() { return PassContext{*resources, store, view}; }
+    PassContext context() { return PassContext{*resources, store, view, path == DrawingPath::Fast ? fast.get() : nullptr}; }
+    // One record, drawn as the frame's list would draw it.
     void draw(const SpriteRecord& record) {
+        SpriteList& one = *single;
+        one.records[0] = record;
+        one.spriteCount = 1;
         PassContext ctx = context();
-        drawSprite(ctx, record, picked);
+        picked = drawSprites(ctx, one);
     }
     void drawList() {
         PassContext ctx = context();
-        drawSprites(ctx, *list, picked);
+        picked = drawSprites(ctx, *list);
     }
 
     uint8_t pixel(int x, int y) const { return resources->backBuffer.at(x, y); }
@@ -74,6 +80,9 @@ struct SpriteRig {
     XmsBlockStore store{xms, xmsPresent};
     std::unique_ptr<RenderResources> resources = std::make_unique<RenderResources>();
     std::unique_ptr<SpriteList> list = std::make_unique<SpriteList>();
+    std::unique_ptr<SpriteList> single = std::make_unique<SpriteList>();
+    DrawingPath path;
+    std::unique_ptr<FastPath> fast = std::make_unique<FastPath>();
     FrameView view;
     int16_t picked = 0;
 };

@@ -1,5 +1,5 @@
 // cellview-assets check: file sizes as the engine reads them, then the
-// palette ramps, the hud page and the sky pages.
+// palette ramps, lone texels on the surfaces, the hud page and the sky pages.
 #include "check.h"
 
 #include <cctype>
@@ -7,6 +7,7 @@
 #include "assets/asset_files.h"
 #include "check_rules.h"
 #include "data_folder.h"
+#include "picture_roles.h"
 #include "render/render_context.h"
 
 namespace cellview {
@@ -81,6 +82,9 @@ CheckReport checkDataFolder(const std::filesystem::path& dir) {
     std::vector<uint8_t> background;
     const size_t pagesBytes = static_cast<size_t>(kTexturePageCount) * kPageBytes;
     if (readChecked(dir, kTexturePagesFile, pagesBytes, pages, report)) {
+        for (int k = 0; k < kTexturePageCount; ++k)
+            if (pageKind(k) == PictureKind::Texture)
+                checkLoneTexels(pages.data() + static_cast<size_t>(k) * kPageBytes, k, report.warnings);
         checkHudPage(pages.data() + static_cast<size_t>(kHudPage) * kPageBytes, report.warnings);
         checkSkyPages(pages.data() + static_cast<size_t>(kSkyNearPage) * kPageBytes,
                       pages.data() + static_cast<size_t>(kSkyFarPage) * kPageBytes, report.warnings);

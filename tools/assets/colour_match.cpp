@@ -4,13 +4,15 @@
 #include <cstdlib>
 #include <limits>
 
+#include "common/colour_components.h"
+
 namespace cellview {
 
 uint8_t narrowComponent(uint8_t eightBit) {
     int best = 0;
     int bestDistance = std::numeric_limits<int>::max();
     for (int c = 0; c < 64; ++c) {
-        const int distance = std::abs(((c << 2) | (c >> 4)) - eightBit);
+        const int distance = std::abs(widenComponent(static_cast<uint8_t>(c)) - eightBit);
         if (distance < bestDistance) {
             best = c;
             bestDistance = distance;
@@ -19,26 +21,35 @@ uint8_t narrowComponent(uint8_t eightBit) {
     return static_cast<uint8_t>(best);
 }
 
-ColourMatcher::ColourMatcher(const RgbPalette& palette, int first) : palette_(palette), first_(first) {}
+ColourMatcher::ColourMatcher(const RgbPalette& palette, ColourMetric metric) : palette_(palette), metric_(metric) {
+    for (size_t i = 0; i < 256; ++i) lab_[i] = labFromRgb(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]);
+}
 
-uint8_t ColourMatcher::nearest(uint8_t red, uint8_t green, uint8_t blue) {
+uint8_t ColourMatcher::nearest(Candidates set, uint8_t red, uint8_t green, uint8_t blue) {
+    auto& known = known_[static_cast<size_t>(set)];
     const uint32_t key = (uint32_t{red} << 16) | (uint32_t{green} << 8) | blue;
-    if (const auto found = known_.find(key); found != known_.end()) return found->second;
-    int best = first_;
-    int bestDistance = std::numeric_limits<int>::max();
-    for (int i = first_; i < 256; ++i) {
-        const size_t at = static_cast<size_t>(i) * 3;
-        const int dr = palette_[at] - red;
-        const int dg = palette_[at + 1] - green;
-        const int db = palette_[at + 2] - blue;
-        const int distance = dr * dr + dg * dg + db * db;
+    if (const auto found = known.find(key); found != known.end()) return found->second;
+    const Lab painted = labFromRgb(red, green, blue);
+    uint8_t best = 0;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (const Candidate& c : candidateList(set)) {
+        double distance = 0.0;
+        if (metric_ == ColourMetric::Rgb) {
+            const size_t at = static_cast<size_t>(c.shows) * 3;
+            const int dr = palette_[at] - red;
+            const int dg = palette_[at + 1] - green;
+            const int db = palette_[at + 2] - blue;
+            distance = dr * dr + dg * dg + db * db;
+        } else {
+            distance = squaredDistance(lab_[c.shows], painted);
+        }
         if (distance < bestDistance) {
-            best = i;
+            best = c.texel;
             bestDistance = distance;
         }
     }
-    known_.emplace(key, static_cast<uint8_t>(best));
-    return static_cast<uint8_t>(best);
+    known.emplace(key, best);
+    return best;
 }
 
 }  // namespace cellview

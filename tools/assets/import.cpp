@@ -2,120 +2,97 @@
 #include "import.h"
 
 #include <algorithm>
-#include <array>
 
-#include "assets/asset_files.h"
 #include "art/default_data.h"
 #include "colour_match.h"
 #include "common/png_io.h"
 #include "data_folder.h"
+#include "import_plan.h"
 #include "palette_import.h"
-#include "render/render_context.h"
+#include "picture_mapping.h"
+#include "source_pictures.h"
 
 namespace cellview {
 
 namespace {
 
-// Alpha below one half on the hud page becomes colour 0, its transparent
-// colour; opaque pixels there must never turn transparent.
-constexpr int kOpaqueFrom = 128;
-
-// How a page's texels are made from a picture that is not indexed.
-enum class PaintedAs { Colours, ColoursOverTransparent, Heights };
-
-PaintedAs paintedAs(int page) {
-    if (page == kHudPage) return PaintedAs::ColoursOverTransparent;
-    // The relief source is read as heights, not colours: a grey level is the
-    // texel itself.
-    if (page == kReliefSourcePage) return PaintedAs::Heights;
-    return PaintedAs::Colours;
+PaletteComponents componentsOf(const std::vector<uint8_t>& palette) {
+    PaletteComponents components{};
+    std::copy_n(palette.begin(), components.size(), components.begin());
+    return components;
 }
 
-void noteForeignPalette(const DecodedPng& image, const RgbPalette& rgb, const std::string& name,
-                        ImportReport& report) {
-    std::array<bool, 256> used{};
-    for (uint8_t index : image.indices) used[index] = true;
-    int differing = 0;
-    for (size_t i = 0; i < used.size(); ++i) {
-        if (!used[i]) continue;
-        const bool same = static_cast<int>(i) < image.paletteSize &&
-                          std::equal(rgb.begin() + static_cast<long>(i * 3), rgb.begin() + static_cast<long>(i * 3 + 3),
-                                     image.palette.begin() + static_cast<long>(i * 3));
-        if (!same) ++differing;
-    }
-    if (differing > 0)
-        report.warnings.push_back(name + ": " + std::to_string(differing) +
-                                  " of the colour numbers it uses stand for other colours in its own palette; an "
-                                  "indexed picture keeps its numbers, so it shows in the imported palette's colours");
+void noteMissing(const std::vector<std::string>& missing, ImportReport& report) {
+    if (missing.empty()) return;
+    std::string list;
+    for (const std::string& name : missing) list += (list.empty() ? "" : ", ") + name;
+    report.notes.push_back("not given, taken from the default data: " + list);
 }
 
-void matchColours(const DecodedPng& image, const RgbPalette& rgb, bool zeroIsTransparent, uint8_t* out) {
-    ColourMatcher anyColour(rgb, 0);
-    ColourMatcher opaqueColour(rgb, 1);
-    const size_t pixels = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint8_t* p = image.rgba.data() + i * 4;
-        if (!zeroIsTransparent)
-            out[i] = anyColour.nearest(p[0], p[1], p[2]);
-        else
-            out[i] = p[3] < kOpaqueFrom ? 0 : opaqueColour.nearest(p[0], p[1], p[2]);
-    }
+// A given palette only serves to tell which pictures are indexed in it.
+void noteUnusedPalette(const std::filesystem::path& in, const ImportOptions& options, ImportReport& report) {
+    if (!options.makePalette || options.keepIndexed) return;
+    for (const char* name : {kPaletteListing, kPaletteSwatch})
+        if (isPresent(in / name))
+            report.notes.push_back(std::string(name) + ": not used, NORM.PAL is made from the pictures");
 }
 
-// Reads IN/name into `out` (width * height colour numbers) when it is there;
-// a missing picture leaves `out` as it is and is listed in `missing`.
-bool importPicture(const std::filesystem::path& in, const std::string& name, int width, int height,
-                   const RgbPalette& rgb, PaintedAs painted, uint8_t* out, ImportReport& report,
-                   std::vector<std::string>& missing, std::string& error) {
-    const std::filesystem::path path = in / name;
-    if (!isPresent(path)) {
-        missing.push_back(name);
-        return true;
-    }
-    DecodedPng image;
-    if (!readPngOfSize(path, width, height, image, error)) return false;
-    if (image.indexed) {
-        std::copy_n(image.indices.begin(), static_cast<size_t>(width) * static_cast<size_t>(height), out);
-        // Heights have no colours to disagree about.
-        if (painted != PaintedAs::Heights) noteForeignPalette(image, rgb, name, report);
-    } else if (image.grey && painted == PaintedAs::Heights) {
-        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-        for (size_t i = 0; i < pixels; ++i) out[i] = image.rgba[i * 4];
-    } else {
-        matchColours(image, rgb, painted == PaintedAs::ColoursOverTransparent, out);
-    }
-    return true;
+void makePalette(const std::vector<SourcePicture>& pictures, const std::vector<Treatment>& treatments,
+                 DataFiles& files, ImportReport& report) {
+    const PaletteRequest request = paletteRequest(pictures, treatments, componentsOf(files.palette));
+    if (std::all_of(request.fixed.begin(), request.fixed.end(), [](bool fixed) { return fixed; }))
+        report.notes.push_back("every ramp is used by a picture kept as it is, so the palette stays as it was and "
+                               "the other pictures are matched to it");
+    const PaletteComponents made = makeRampPalette(request);
+    std::copy(made.begin(), made.end(), files.palette.begin());
 }
 
-bool importImages(const std::filesystem::path& in, DataFiles& files, ImportReport& report,
-                  std::vector<std::string>& missing, std::string& error) {
-    const RgbPalette rgb = widenColourTable(files.palette.data());
-    for (int k = 0; k < kTexturePageCount; ++k) {
-        uint8_t* page = files.texturePages.data() + static_cast<size_t>(k) * kPageBytes;
-        if (!importPicture(in, pagePictureName(k), kPageSide, kPageSide, rgb, paintedAs(k), page, report, missing,
-                           error))
-            return false;
+void paintPictures(const std::vector<SourcePicture>& pictures, const std::vector<Treatment>& treatments,
+                   const ImportOptions& options, DataFiles& files, ImportReport& report) {
+    ColourMatcher matcher(widenColourTable(files.palette.data()),
+                          options.makePalette ? ColourMetric::Perceptual : ColourMetric::Rgb);
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        const SourcePicture& p = pictures[k];
+        uint8_t* texels = texelsOf(files, p);
+        if (treatments[k] == Treatment::Keep) std::copy(p.numbers.begin(), p.numbers.end(), texels);
+        if (treatments[k] == Treatment::Heights) copyGreyLevels(p, texels);
+        if (treatments[k] == Treatment::Match) {
+            matchPicture(p, matcher, texels);
+            if (options.makePalette && p.kind == PictureKind::Texture) joinLonePixels(p, matcher, texels);
+        }
+        if (p.kind != PictureKind::Heights && (p.given || treatments[k] == Treatment::Match))
+            report.differences.push_back(measureDifference(p, texels, matcher));
     }
-    return importPicture(in, kBackgroundPicture, kScreenWidth, kScreenHeight, rgb, PaintedAs::Colours,
-                         files.background.data(), report, missing, error);
 }
 
 }  // namespace
 
-bool importPictures(const std::filesystem::path& in, DataFiles& files, ImportReport& report, std::string& error) {
+bool importPictures(const std::filesystem::path& in, const ImportOptions& options, DataFiles& files,
+                    ImportReport& report, std::string& error) {
     if (!requireFolder(in, error)) return false;
     files = generateDefaultData();
+    const DataFiles defaults = files;
     // The bytes past the palette and the screen are never used; keep them 0.
     files.palette.back() = 0;
     files.background.back() = 0;
     std::vector<std::string> missing;
-    if (!importPalette(in, files.palette, report, missing, error) || !importImages(in, files, report, missing, error))
+    std::vector<std::string> paletteMissing;
+    if (!importPalette(in, files.palette, report, paletteMissing, error)) return false;
+    // A made palette is never missing.
+    if (!options.makePalette) missing = paletteMissing;
+    std::vector<SourcePicture> pictures;
+    if (!readSourcePictures(in, defaults, widenColourTable(defaults.palette.data()),
+                            widenColourTable(files.palette.data()), pictures, missing, error))
         return false;
-    if (!missing.empty()) {
-        std::string list;
-        for (const std::string& name : missing) list += (list.empty() ? "" : ", ") + name;
-        report.notes.push_back("not given, taken from the default data: " + list);
+    std::vector<Treatment> treatments;
+    for (const SourcePicture& p : pictures) {
+        treatments.push_back(treatmentOf(p, options));
+        explainTreatment(p, treatments.back(), options, report);
     }
+    if (options.makePalette) makePalette(pictures, treatments, files, report);
+    paintPictures(pictures, treatments, options, files, report);
+    noteUnusedPalette(in, options, report);
+    noteMissing(missing, report);
     return true;
 }
 

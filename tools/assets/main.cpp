@@ -15,6 +15,7 @@
 
 #include "check.h"
 #include "data_folder.h"
+#include "world_commands.h"
 #include "write_commands.h"
 
 namespace {
@@ -44,12 +45,26 @@ int run(int argc, char** argv) {
     auto* importer = app.add_subcommand("import", "build the data files in DIR from the PNG pictures in IN");
     importer->add_option("IN", other, "folder with the pictures")->required()->check(cellview::kNonEmptyName);
     importer->add_option("DIR", dir, "folder for the data files")->required()->check(cellview::kNonEmptyName);
+    cellview::ImportOptions importOptions;
+    importer->add_flag("--match-colours", importOptions.matchColours,
+                       "match indexed pictures by their own palette's colours instead of keeping their numbers");
+    importer->add_flag("--make-palette", importOptions.makePalette,
+                       "make NORM.PAL from the pictures' colours, ramp by ramp");
+    importer->add_flag("--keep-indexed", importOptions.keepIndexed,
+                       "pictures indexed in the palette already keep their numbers");
     auto* checker = app.add_subcommand("check", "tell whether the data files of DIR are usable by the engine");
     checker->add_option("DIR", dir, "folder with the data files")->required()->check(cellview::kNonEmptyName);
+    const cellview::WorldCommands world(app);
     if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-assets")) return *status;
+    if (world.parsed()) return world.run();
     if (generate->parsed()) return cellview::generateCommand(dir);
     if (exporter->parsed()) return cellview::exportCommand(dir, other);
-    if (importer->parsed()) return cellview::importCommand(other, dir);
+    if (importer->parsed() && importOptions.keepIndexed && !importOptions.matchColours && !importOptions.makePalette) {
+        std::fprintf(stderr, "cellview-assets: --keep-indexed needs --match-colours or --make-palette (without "
+                             "them every indexed picture keeps its numbers)\n");
+        return cellview::kUsageError;
+    }
+    if (importer->parsed()) return cellview::importCommand(other, dir, importOptions);
     return runCheck(dir);
 }
 

@@ -60,6 +60,18 @@ int writeData(const DataFiles& files, const fs::path& dir) {
     return 0;
 }
 
+void printDifferences(const std::vector<ColourDifference>& differences) {
+    if (differences.empty()) return;
+    std::printf("colour difference from what the engine shows (OKLab delta E x 100), mean and 95th percentile:\n");
+    for (const ColourDifference& d : differences) {
+        const std::string name = d.name + (d.fromDefaults ? " (default data)" : "");
+        if (d.pixels == 0)
+            std::printf("  %-30s nothing shown\n", name.c_str());
+        else
+            std::printf("  %-30s %6.2f %6.2f\n", name.c_str(), d.mean, d.high);
+    }
+}
+
 }  // namespace
 
 int generateCommand(const std::string& dir) {
@@ -81,7 +93,7 @@ int exportCommand(const std::string& dir, const std::string& out) {
     return 0;
 }
 
-int importCommand(const std::string& in, const std::string& dir) {
+int importCommand(const std::string& in, const std::string& dir, const ImportOptions& options) {
     std::vector<fs::path> pictures;
     for (const std::string& name : exportedNames()) pictures.push_back(fs::path(in) / name);
     if (const std::string problem = outputSetProblem(dir, dataFileNames(), pictures); !problem.empty())
@@ -89,10 +101,11 @@ int importCommand(const std::string& in, const std::string& dir) {
     ImportReport report;
     DataFiles files;
     std::string error;
-    if (!importPictures(in, files, report, error)) return fail(error, kBadInput);
+    if (!importPictures(in, options, files, report, error)) return fail(error, kBadInput);
     if (const int status = writeData(files, dir); status != 0) return status;
     for (const std::string& note : report.notes) std::printf("%s\n", note.c_str());
     for (const std::string& warning : report.warnings) std::printf("warning: %s\n", warning.c_str());
+    printDifferences(report.differences);
     return 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "import.h"
+
 namespace cellview {
 
 // An input that is missing or wrong, or data files that are not usable.
@@ -15,6 +17,6 @@ inline constexpr int kBadInput = 1;
 // not write, kWriteFailed when writing failed.
 int generateCommand(const std::string& dir);
 int exportCommand(const std::string& dir, const std::string& out);
-int importCommand(const std::string& in, const std::string& dir);
+int importCommand(const std::string& in, const std::string& dir, const ImportOptions& options);
 
 }  // namespace cellview

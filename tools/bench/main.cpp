@@ -14,6 +14,7 @@
 #include "common/command_line.h"
 
 #include "common/program_guard.h"
+#include "host/common/world_loading.h"
 #include "measure.h"
 #include "scene.h"
 #include "snapshots.h"
@@ -53,11 +54,11 @@ void printJsonRows(const char* table, const std::vector<Row>& rows, bool& first)
     }
 }
 
-// "--scene: no scene named X (...)" for the first name that is no scene.
-std::string unknownScene(const std::vector<std::string>& names) {
+// "--scene: no scene named X (...)" for the first name that is none of `scenes`.
+std::string unknownScene(const std::vector<std::string>& names, const std::vector<std::vector<Scene>>& scenes) {
     std::vector<std::string> known;
-    for (const auto& scenes : {mainScenes(), objectScalingScenes(), faceScalingScenes()})
-        for (const Scene& scene : scenes) known.push_back(scene.name);
+    for (const std::vector<Scene>& table : scenes)
+        for (const Scene& scene : table) known.push_back(scene.name);
     for (const std::string& name : names) {
         if (std::find(known.begin(), known.end(), name) != known.end()) continue;
         std::string list;
@@ -66,6 +67,17 @@ std::string unknownScene(const std::vector<std::string>& names) {
     }
     return {};
 }
+
+// The world file named on the command line; 0, or the status to end with
+// after the line that says why it cannot be used.
+int loadWorld(const std::string& file, std::shared_ptr<const cellview::WorldFile>& world) {
+    const cellview::LoadedWorld loaded = cellview::loadWorldFile(file);
+    world = loaded.world;
+    if (loaded.world) return 0;
+    cellview::reportWorldProblem(loaded, "cellview-bench");
+    return loaded.status;
+}
+
 
 int bench(int argc, char** argv) {
     std::string data = CELLVIEW_DEFAULT_DATA_DIR;
@@ -84,9 +96,18 @@ int bench(int argc, char** argv) {
     app.add_option("--scene", only, "run only these scenes (repeatable)");
     app.add_option("--pairs", settings.pairs, "timed slice pairs per scene")->check(CLI::Range(3, 10000));
     app.add_flag("!--no-scaling", scaling, "skip the scaling table");
+    std::string worldFile;
+    app.add_option("--world", worldFile,
+                   "time standing and turning at the start of the world file FILE instead (no recorded hashes)")
+        ->type_name("FILE");
     if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-bench")) return *status;
+    std::shared_ptr<const cellview::WorldFile> world;
+    if (!worldFile.empty())
+        if (const int status = loadWorld(worldFile, world)) return status;
+    using Tables = std::vector<std::vector<Scene>>;
+    const Tables tables = world ? Tables{worldScenes(world)} : Tables{mainScenes(), objectScalingScenes(), faceScalingScenes()};
     Snapshots snapshotFolder(snapshots);
-    for (const std::string& problem : {unknownScene(only), snapshotFolder.problem()}) {
+    for (const std::string& problem : {unknownScene(only, tables), snapshotFolder.problem()}) {
         if (problem.empty()) continue;
         std::fprintf(stderr, "cellview-bench: %s\n", problem.c_str());
         return cellview::kUsageError;
@@ -114,7 +135,8 @@ int bench(int argc, char** argv) {
                             static_cast<unsigned long long>(digest.hash), static_cast<long long>(digest.frames));
                 continue;
             }
-            if (digest.hash != scene.recordedHash) {
+            // Scenes on a world given at run time have no recorded hash to check.
+            if (world == nullptr && digest.hash != scene.recordedHash) {
                 std::fprintf(stderr, "cellview-bench: scene %s draws other frames than recorded (hash 0x%016llx)\n",
                              scene.name.c_str(), static_cast<unsigned long long>(digest.hash));
                 hashesGood = false;
@@ -125,10 +147,10 @@ int bench(int argc, char** argv) {
         }
         return rows;
     };
-    const std::vector<Row> main = runAll(mainScenes());
+    const std::vector<Row> main = runAll(world ? worldScenes(world) : mainScenes());
     std::vector<Row> objects;
     std::vector<Row> faces;
-    if (scaling) {
+    if (scaling && !world) {
         objects = runAll(objectScalingScenes());
         faces = runAll(faceScalingScenes());
     }

@@ -22,6 +22,7 @@ std::unique_ptr<HeadlessRig> startedRig(const Scene& scene, const ReplayScript& 
                                         const std::filesystem::path& data) {
     HeadlessRig::Settings settings;
     settings.options.dataFolder = data;
+    settings.options.world = scene.world;
     auto rig = std::make_unique<HeadlessRig>(script, settings);
     if (!rig->engine->start()) throw std::runtime_error(scene.name + ": the engine did not start");
     if (scene.prepare) scene.prepare(*rig->engine);

@@ -21,12 +21,15 @@ struct Scene {
     std::string script;
     std::function<void(Engine&)> prepare;  // may be empty
     uint64_t recordedHash = 0;
+    std::shared_ptr<const WorldFile> world = nullptr;  // null: the generated world
 };
 
 // The named scenes of the main table, and those of the scaling table.
 std::vector<Scene> mainScenes();
 std::vector<Scene> objectScalingScenes();
 std::vector<Scene> faceScalingScenes();
+// Standing and turning at the start of `world`, with no recorded hashes.
+std::vector<Scene> worldScenes(const std::shared_ptr<const WorldFile>& world);
 
 // The engine's exit status when it cannot start on the data files in `data`
 // (it has printed its message then); 0 when it can.

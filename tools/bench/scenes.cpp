@@ -1,6 +1,8 @@
 // The benchmark scenes over the default data.
 #include <numbers>
+#include <stdexcept>
 
+#include "host/common/world_loading.h"
 #include "scene.h"
 
 namespace cellview::bench {
@@ -51,6 +53,17 @@ void objectsInView(Engine& engine, int count) {
 
 double turnsOf(int sixteenths) { return sixteenths * std::numbers::pi / 16; }
 
+// The gallery world kept with the sources.
+std::shared_ptr<const WorldFile> galleryWorld() {
+    const LoadedWorld loaded = loadWorldFile(CELLVIEW_GALLERY_WORLD);
+    if (!loaded.world) throw std::runtime_error(loaded.problem);
+    return loaded.world;
+}
+
+// The entrance door opens by itself; then the north corridor, 50 cells of
+// brick and moss, walked end to end.
+std::string galleryCorridorScript() { return repeat(35, "16 0 0 0") + repeat(1000, "16 0 0 0 17"); }
+
 }  // namespace
 
 std::vector<Scene> mainScenes() {
@@ -63,6 +76,15 @@ std::vector<Scene> mainScenes() {
         {"sprites", "all 101 objects ahead", kStanding, [](Engine& e) { objectsInView(e, 101); }, 0x203fca1b6fcf31daull},
         {"faces", "the most wall faces in view (19)", kStanding,
          [](Engine& e) { placePlayer(e, 48, 48, turnsOf(22)); }, 0xce70c5efae790bb9ull},
+        {"gallery", "the gallery world's north corridor, walked end to end", galleryCorridorScript(), nullptr,
+         0xf0bf3fac6ac5124cull, galleryWorld()},
+    };
+}
+
+std::vector<Scene> worldScenes(const std::shared_ptr<const WorldFile>& world) {
+    return {
+        {"world-start", "the world's start, standing", kStanding, nullptr, 0, world},
+        {"world-turn", "the world's start, turning round", repeat(kStandingFrames, "16 0 0 0 16"), nullptr, 0, world},
     };
 }
 

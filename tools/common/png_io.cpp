@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include "platform/files/safe_write.h"
+#include "common/colour_components.h"
 
 namespace cellview {
 
@@ -92,7 +93,7 @@ RgbPalette widenColourTable(const uint8_t* sixBitRgb) {
     RgbPalette rgb{};
     for (size_t i = 0; i < rgb.size(); ++i) {
         const auto c = static_cast<uint8_t>(sixBitRgb[i] > 63 ? 63 : sixBitRgb[i]);
-        rgb[i] = static_cast<uint8_t>((c << 2) | (c >> 4));
+        rgb[i] = widenComponent(c);
     }
     return rgb;
 }
@@ -175,6 +176,15 @@ bool decodePng(const std::filesystem::path& path, int wantWidth, int wantHeight,
             image.palette[static_cast<size_t>(i) * 3] = entries[i].red;
             image.palette[static_cast<size_t>(i) * 3 + 1] = entries[i].green;
             image.palette[static_cast<size_t>(i) * 3 + 2] = entries[i].blue;
+        }
+        image.paletteAlpha.fill(255);
+        png_bytep alpha = nullptr;
+        int alphaCount = 0;
+        if (png_get_valid(png, info, PNG_INFO_tRNS) && png_get_tRNS(png, info, &alpha, &alphaCount, nullptr)) {
+            for (int i = 0; i < alphaCount && i < 256; ++i) {
+                image.paletteAlpha[static_cast<size_t>(i)] = alpha[i];
+                if (alpha[i] < 255) image.hasTransparency = true;
+            }
         }
     } else {
         if (bitDepth == 16) png_set_strip_16(png);

@@ -14,8 +14,9 @@ namespace cellview {
 // 8-bit RGB components for 256 colours.
 using RgbPalette = std::array<uint8_t, 256 * 3>;
 
-// The 6-bit colour table widened to 8 bits as (c << 2) | (c >> 4), so 63
-// becomes 255 and 0 stays 0.
+// The 6-bit colour table widened to 8 bits (widenComponent), so 63 becomes
+// 255 and 0 stays 0; a component above 63, as a raw palette file may hold,
+// counts as 63.
 RgbPalette widenColourTable(const uint8_t* sixBitRgb);
 
 // Every picture is written whole under a temporary name and then put in
@@ -47,6 +48,8 @@ struct DecodedPng {
     std::vector<uint8_t> indices;  // indexed: width * height
     RgbPalette palette{};          // indexed: the file's palette (unused entries 0)
     int paletteSize = 0;
+    std::array<uint8_t, 256> paletteAlpha{};  // indexed: each entry's opacity, 255 where the file gives none
+    bool hasTransparency = false;  // indexed: some entry is given an opacity below 255
     std::vector<uint8_t> rgba;     // otherwise: width * height * 4
 };
 bool readPng(const std::filesystem::path& path, DecodedPng& image, std::string& error);

@@ -16,6 +16,7 @@
 #include "driver/state_report.h"
 #include "host/headless/headless_backend.h"
 #include "host/common/session_header.h"
+#include "host/common/world_loading.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ struct Options {
     std::string state;
     uint32_t xmsKiB = cellview::HostXmsDriver::kDefaultFreeKiB;
     bool noMouse = false;
+    std::string world;
 };
 
 // The whole script; false when it cannot be read (a folder, a read error).
@@ -56,6 +58,7 @@ std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& 
     if (o.script == "-") claims.standardInput("the script");
     else claims.input(o.script, "the script");
     cellview::claimDataFiles(claims, o.data);
+    if (!o.world.empty()) claims.input(o.world, "--world");
     files.claim(claims);
     if (!o.png.empty()) claims.output(o.png, "--png");
     return claims.clash();
@@ -96,9 +99,31 @@ private:
     std::string failure_;
 };
 
+// The world file, read and checked before anything else is; nothing loaded
+// when none is named. False after the one line that says why it cannot be used.
+bool loadWorld(const Options& o, cellview::LoadedWorld& loaded) {
+    if (o.world.empty()) return true;
+    loaded = cellview::loadWorldFile(o.world);
+    if (loaded.world) return true;
+    cellview::reportWorldProblem(loaded, "cellview-replay");
+    return false;
+}
+
+// A recording names the world it ran on (none: the generated world);
+// another one replays other frames. A hand-written script names nothing.
+void warnOfOtherWorld(const std::string& script, const Options& o, const cellview::LoadedWorld& loaded) {
+    if (cellview::recordedDataDigests(script).empty()) return;
+    std::optional<cellview::WorldDigest> now;
+    if (loaded.world) now = cellview::digestWorldText(o.world, loaded.text);
+    if (auto warning = cellview::worldWarning(cellview::recordedWorldDigest(script), now))
+        std::fprintf(stderr, "cellview-replay: warning: %s\n", warning->c_str());
+}
+
 // The run itself, once the command line and the script are known good.
-int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files) {
+int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files,
+        std::shared_ptr<const cellview::WorldFile> world) {
     cellview::HeadlessRig::Settings settings;
+    settings.options.world = std::move(world);
     settings.xmsKiB = o.xmsKiB;
     settings.mouse = !o.noMouse;
     settings.options.dataFolder = o.data;
@@ -148,7 +173,11 @@ int replay(int argc, char** argv) {
     app.add_option("--xms-kib", o.xmsKiB, "largest free extended-memory block in KiB; 0: no driver")
         ->check(CLI::Range(0u, 4194304u));
     app.add_flag("--no-mouse", o.noMouse, "run without a mouse driver");
+    app.add_option("--world", o.world, "run on the world file FILE instead of the generated world")
+        ->type_name("FILE");
     if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-replay")) return *status;
+    cellview::LoadedWorld world;
+    if (!loadWorld(o, world)) return world.status;
 
     const char* scriptName = o.script == "-" ? "<stdin>" : o.script.c_str();
     std::string text;
@@ -165,6 +194,7 @@ int replay(int argc, char** argv) {
     // A recorded session names its data files; other ones replay other frames.
     for (const std::string& warning : cellview::dataFileWarnings(cellview::recordedDataDigests(text), o.data))
         std::fprintf(stderr, "cellview-replay: warning: %s\n", warning.c_str());
+    warnOfOtherWorld(text, o, world);
 
     cellview::FrameAndStateFiles files(o.frames, o.state);
     if (const std::string problem = outputProblem(o, files); !problem.empty()) {
@@ -172,7 +202,7 @@ int replay(int argc, char** argv) {
         return kUsageError;
     }
 
-    return run(o, std::move(script), files);
+    return run(o, std::move(script), files, world.world);
 }
 
 }  // namespace

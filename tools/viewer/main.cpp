@@ -7,7 +7,8 @@
 // Exit status: the engine's own (0 after Escape or closing the window, 1 for
 // "Not enough XMS..", the run-time error number when a data file fails); with
 // one line on standard error, 64 for a bad command line or an output it may
-// not write, 69 when no window can be opened, 74 when an output could not be
+// not write, 65 ("FILE:LINE: what is wrong") for a world file that cannot be
+// used, 69 when no window can be opened, 74 when an output could not be
 // written (the outputs are then as before the run), 75 when the display went
 // away or the terminal hung up (the outputs written, as after a close).
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "driver/engine.h"
 #include "driver/state_report.h"
 #include "host/desktop/sdl_host.h"
+#include "host/common/world_loading.h"
 #include "platform/files/os_files.h"
 #include "platform/backends/standard_output_console.h"
 #include "platform/backends/steady_clock_ticks.h"
@@ -40,7 +42,17 @@ constexpr int kNoDisplayStatus = 69;
 // failure, in the same numbering: the run is worth trying again.
 constexpr int kCutOffStatus = 75;
 
-int run(const ViewerOptions& o) {
+// The world file, read and checked before a window opens; false after the
+// one line that says why it cannot be used.
+bool loadWorld(const ViewerOptions& o, LoadedWorld& loaded) {
+    if (o.world.empty()) return true;
+    loaded = loadWorldFile(o.world);
+    if (loaded.world) return true;
+    cellview::reportWorldProblem(loaded, "cellview");
+    return false;
+}
+
+int run(const ViewerOptions& o, const LoadedWorld& world) {
     RunOutputs outputs(o);
     std::string error = outputs.problem();
     if (!error.empty()) {
@@ -52,7 +64,7 @@ int run(const ViewerOptions& o) {
         std::fprintf(stderr, "cellview: %s\n", error.c_str());
         return kNoDisplayStatus;
     }
-    if (!outputs.startRecording(error)) {
+    if (!outputs.startRecording(world, error)) {
         std::fprintf(stderr, "cellview: %s\n", error.c_str());
         return kUsageError;
     }
@@ -80,6 +92,7 @@ int run(const ViewerOptions& o) {
 
     EngineOptions engineOptions;
     engineOptions.dataFolder = o.data;
+    engineOptions.world = world.world;
     auto engine = std::make_unique<Engine>(
         EngineBackends{xms, *clock, host->mouse(), host->display(), console, ipx, host->input()}, engineOptions);
     bool filesOpened = true;
@@ -125,7 +138,10 @@ int main(int argc, char** argv) {
         [&] {
             ViewerOptions options;
             const int status = parseViewerOptions(argc, argv, options);
-            return status >= 0 ? status : run(options);
+            if (status >= 0) return status;
+            LoadedWorld world;
+            if (!loadWorld(options, world)) return world.status;
+            return run(options, world);
         },
         EndSignals::LeftToTheProgram);
 }

@@ -13,14 +13,16 @@ std::string RunOutputs::problem() const {
     if (std::string text = files_.problem(); !text.empty()) return text;
     FileClaims claims;
     claimDataFiles(claims, options_.data);
+    if (!options_.world.empty()) claims.input(options_.world, "--world");
     if (!options_.record.empty()) claims.output(options_.record, "--record");
     files_.claim(claims);
     return claims.clash();
 }
 
-bool RunOutputs::startRecording(std::string& error) {
+bool RunOutputs::startRecording(const LoadedWorld& world, std::string& error) {
     if (options_.record.empty()) return true;
-    const RecordingHeader header{CELLVIEW_VERSION, digestDataFiles(options_.data), options_.xmsKiB};
+    RecordingHeader header{CELLVIEW_VERSION, digestDataFiles(options_.data), options_.xmsKiB};
+    if (world.world) header.world = digestWorldText(options_.world, world.text);
     recorder_ = SessionRecorder::create(options_.record, formatRecordingHeader(header), error);
     return recorder_ != nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include "common/output_files.h"
 #include "host/common/session_recorder.h"
+#include "host/common/world_loading.h"
 #include "viewer_options.h"
 
 namespace cellview {
@@ -21,7 +22,7 @@ public:
     std::string problem() const;
     // Starts the recording, which a run that cannot start still leaves:
     // replayed, it ends the same way.
-    bool startRecording(std::string& error);
+    bool startRecording(const LoadedWorld& world, std::string& error);
 
     SessionRecorder* recorder() { return recorder_.get(); }
     FrameAndStateFiles& files() { return files_; }
@@ -36,7 +37,6 @@ public:
     void discard();
 
 private:
-
     const ViewerOptions& options_;
     std::unique_ptr<SessionRecorder> recorder_;
     FrameAndStateFiles files_;

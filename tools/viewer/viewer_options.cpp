@@ -51,6 +51,7 @@ int parseViewerOptions(int argc, char** argv, ViewerOptions& o) {
                  "folder). A click in the window takes the mouse; switching away lets it go."};
     app.add_option("--data", o.data, "folder holding block.gfx, NORM.PAL and data.gfx (default: the current folder)")
         ->type_name("DIR");
+    app.add_option("--world", o.world, "run on the world file FILE instead of the generated world")->type_name("FILE");
     app.add_option("--xms-kib", o.xmsKiB,
                    "extended memory the emulated driver offers, in KiB (default 16384); 0: no driver")
         ->check(CLI::Range(0u, 4194304u))

@@ -15,6 +15,7 @@ struct ViewerOptions {
     std::string record;
     std::string frames;
     std::string state;
+    std::string world;
     DisplaySettings display;
     int mouseSensitivityPerMille = 0;
 };

@@ -12,6 +12,8 @@ int64_t performanceNanoseconds() { return static_cast<int64_t>(emscripten_get_no
 
 struct WebHost {
     explicit WebHost(const char* dataFolder) : session(performanceNanoseconds, dataFolder) {}
+    WebHost(const char* dataFolder, const char* worldFile, const char* worldName)
+        : session(performanceNanoseconds, dataFolder, worldFile, worldName) {}
     cellview::WebSession session;
 };
 
@@ -20,6 +22,11 @@ struct WebHost {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE WebHost* cellview_create(const char* dataFolder) { return new WebHost(dataFolder); }
+// A run on the world file at `worldFile`, named `worldName` in a refusal.
+EMSCRIPTEN_KEEPALIVE WebHost* cellview_create_on_world(const char* dataFolder, const char* worldFile,
+                                                       const char* worldName) {
+    return new WebHost(dataFolder, worldFile, worldName);
+}
 EMSCRIPTEN_KEEPALIVE void cellview_destroy(WebHost* host) { delete host; }
 
 EMSCRIPTEN_KEEPALIVE int cellview_start(WebHost* host) { return host->session.start() ? 1 : 0; }
@@ -31,9 +38,9 @@ EMSCRIPTEN_KEEPALIVE const char* cellview_frame_line(WebHost* host) { return hos
 EMSCRIPTEN_KEEPALIVE int cellview_key(WebHost* host, const char* code, int pressed) {
     return host->session.input().keyEvent(code, pressed != 0) ? 1 : 0;
 }
-EMSCRIPTEN_KEEPALIVE void cellview_release_keys(WebHost* host) { host->session.input().releaseAllKeys(); }
-EMSCRIPTEN_KEEPALIVE void cellview_mouse_motion(WebHost* host, double movedX, double movedY, double shownWidth,
-                                                double shownHeight) {
+EMSCRIPTEN_KEEPALIVE void cellview_focus_lost(WebHost* host) { host->session.input().focusLost(); }
+// In 1/64 CSS pixel.
+EMSCRIPTEN_KEEPALIVE void cellview_mouse_motion(WebHost* host, int movedX, int movedY, int shownWidth, int shownHeight) {
     host->session.input().mouseMotion(movedX, movedY, shownWidth, shownHeight);
 }
 EMSCRIPTEN_KEEPALIVE void cellview_mouse_buttons(WebHost* host, int buttons) {

@@ -6,9 +6,9 @@ namespace cellview {
 ArgbColours argbColours(const ColourTable& colours) {
     ArgbColours argb{};
     for (size_t i = 0; i < argb.size(); ++i) {
-        const uint32_t r = widenComponent(static_cast<uint8_t>(colours[3 * i] & 0x3F));
-        const uint32_t g = widenComponent(static_cast<uint8_t>(colours[3 * i + 1] & 0x3F));
-        const uint32_t b = widenComponent(static_cast<uint8_t>(colours[3 * i + 2] & 0x3F));
+        const uint32_t r = widenComponent(colours[3 * i]);
+        const uint32_t g = widenComponent(colours[3 * i + 1]);
+        const uint32_t b = widenComponent(colours[3 * i + 2]);
         argb[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
     }
     return argb;

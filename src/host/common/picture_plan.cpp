@@ -3,12 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/video.h"
+
 namespace cellview {
 
 namespace {
-
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
 
 PictureRect centred(int width, int height, int windowWidth, int windowHeight) {
     return PictureRect{(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};

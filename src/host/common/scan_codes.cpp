@@ -45,8 +45,8 @@ constexpr UsageEntry kEntries[] = {
     {88, 0x1C, E0}, {89, 0x4F, plain}, {90, 0x50, plain}, {91, 0x51, plain}, {92, 0x4B, plain},
     {93, 0x4C, plain}, {94, 0x4D, plain}, {95, 0x47, plain}, {96, 0x48, plain}, {97, 0x49, plain},
     {98, 0x52, plain}, {99, 0x53, plain},
-    // ISO \ beside the left Shift; the menu key.
-    {100, 0x56, plain}, {101, 0x5D, E0},
+    // ISO \ beside the left Shift; the menu key; the Japanese Ro and Yen keys.
+    {100, 0x56, plain}, {101, 0x5D, E0}, {135, 0x73, plain}, {137, 0x7D, plain},
     // Left Control, Shift, Alt, GUI; right Control, Shift, Alt, GUI.
     {224, 0x1D, plain}, {225, 0x2A, plain}, {226, 0x38, plain}, {227, 0x5B, E0},
     {228, 0x1D, E0}, {229, 0x36, plain}, {230, 0x38, E0}, {231, 0x5C, E0},

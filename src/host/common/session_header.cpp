@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view kDataPrefix = "# data ";
 constexpr std::string_view kUnreadable = "unreadable";
 constexpr std::string_view kSha256 = "sha256 ";
+constexpr std::string_view kWorldPrefix = "# world ";
 
 bool knownDataFile(std::string_view name) {
     return name == kTexturePagesFile || name == kPaletteFile || name == kBackgroundFile;
@@ -49,7 +50,44 @@ std::optional<DataDigest> parseDataLine(std::string_view line) {
     return digest;
 }
 
+// "# world NAME sha256 HEX"; the name may hold spaces, the digest is last.
+std::optional<WorldDigest> parseWorldLine(std::string_view line) {
+    line = trimmed(line);
+    if (!line.starts_with(kWorldPrefix)) return std::nullopt;
+    line.remove_prefix(kWorldPrefix.size());
+    const std::string marker = " " + std::string(kSha256);
+    const size_t at = line.rfind(marker);
+    if (at == std::string_view::npos || at == 0) return std::nullopt;
+    const std::string_view hex = trimmed(line.substr(at + marker.size()));
+    if (hex.empty() || hex.find(' ') != std::string_view::npos) return std::nullopt;
+    return WorldDigest{std::string(line.substr(0, at)), std::string(hex)};
+}
+
 }  // namespace
+
+WorldDigest digestWorldText(const std::string& file, std::string_view text) {
+    return WorldDigest{file, sha256Hex(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))};
+}
+
+std::optional<WorldDigest> recordedWorldDigest(std::string_view script) {
+    size_t start = 0;
+    while (start < script.size()) {
+        size_t end = script.find('\n', start);
+        if (end == std::string_view::npos) end = script.size();
+        if (auto digest = parseWorldLine(script.substr(start, end - start))) return digest;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> worldWarning(const std::optional<WorldDigest>& recorded,
+                                        const std::optional<WorldDigest>& now) {
+    if (!recorded && !now) return std::nullopt;
+    if (!recorded) return now->file + " is not the generated world the script was recorded on";
+    if (!now) return "the script was recorded on the world file " + recorded->file + ", not the generated world";
+    if (recorded->sha256 == now->sha256) return std::nullopt;
+    return now->file + " differs from the world file the script was recorded on (" + recorded->file + ")";
+}
 
 std::vector<DataDigest> digestDataFiles(const std::filesystem::path& folder) {
     std::vector<DataDigest> digests;
@@ -65,6 +103,13 @@ std::string formatRecordingHeader(const RecordingHeader& header) {
         text += std::string(kDataPrefix) + d.file + " ";
         text += d.sha256 ? std::string(kSha256) + *d.sha256 : std::string(kUnreadable);
         text += "\n";
+    }
+    if (header.world) {
+        // A name is one line of the header, whatever the path holds.
+        std::string name = header.world->file;
+        for (char& c : name)
+            if (c == '\n' || c == '\r') c = '?';
+        text += std::string(kWorldPrefix) + name + " " + std::string(kSha256) + header.world->sha256 + "\n";
     }
     if (header.xmsKiB != HostXmsDriver::kDefaultFreeKiB)
         text += "# recorded with --xms-kib " + std::to_string(header.xmsKiB) + "; replay it with the same\n";

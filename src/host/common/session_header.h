@@ -20,10 +20,20 @@ struct DataDigest {
 // The three data files in `folder`, in loading order.
 std::vector<DataDigest> digestDataFiles(const std::filesystem::path& folder);
 
+// The world file a session ran on; a session on the generated world names none.
+struct WorldDigest {
+    std::string file;  // as named on the command line
+    std::string sha256;
+};
+
+// The digest of a world file's text, named `file`.
+WorldDigest digestWorldText(const std::string& file, std::string_view text);
+
 struct RecordingHeader {
     std::string version;
     std::vector<DataDigest> data;
     uint32_t xmsKiB = 0;  // named when not the default
+    std::optional<WorldDigest> world = std::nullopt;
 };
 
 std::string formatRecordingHeader(const RecordingHeader& header);
@@ -31,6 +41,15 @@ std::string formatRecordingHeader(const RecordingHeader& header);
 // The data-file lines of a script (other comments and frame lines ignored);
 // only the three data files' names are taken.
 std::vector<DataDigest> recordedDataDigests(std::string_view script);
+
+// The world line of a script ("# world NAME sha256 HEX"); nothing when the
+// script names none, as a session on the generated world does.
+std::optional<WorldDigest> recordedWorldDigest(std::string_view script);
+
+// One warning line when the replay runs on another world than the recorded
+// one (`now` nothing: the generated world); nothing when they are the same.
+std::optional<std::string> worldWarning(const std::optional<WorldDigest>& recorded,
+                                        const std::optional<WorldDigest>& now);
 
 // The recorded files whose digest in `folder` is not the recorded one, as
 // one warning line each (no line end).

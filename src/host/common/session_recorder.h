@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/common/mouse_feed.h"
+#include "host/common/input_sampler.h"
 #include "host/common/replay_script.h"
 #include "platform/files/safe_write.h"
 #include "platform/timer.h"

@@ -11,9 +11,6 @@ namespace cellview {
 
 namespace {
 
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
-
 SDL_Renderer* makeRenderer(SDL_Window* window, bool vsync) {
     // SDL may wait for the retrace by its own default unless told.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, vsync ? "1" : "0");
@@ -74,7 +71,7 @@ SdlDisplay::SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* 
       texture_(texture),
       settings_(settings),
       connection_(connection),
-      pixels_(kVideoBytes, 0xFF000000u) {}
+      pixels_(kScreenBytes, 0xFF000000u) {}
 
 SdlDisplay::~SdlDisplay() {
     // Taking a window down waits for the server to confirm it.

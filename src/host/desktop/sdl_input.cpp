@@ -1,4 +1,4 @@
-// SDL events to scan-code bytes, mouse motion and buttons.
+// SDL events to the input sampler, and its frames to the engine.
 #include "host/desktop/sdl_input.h"
 
 #include <SDL.h>
@@ -34,57 +34,48 @@ uint16_t driverBit(uint8_t sdlButton) {
 }  // namespace
 
 void SdlInput::sampleFrameInput(KeyboardLayer& keyboard) {
-    deliver(keys_.startFrame(), keyboard);
     // A display that has gone has no more events, and asking would wait.
     if (!display_.connectionLost()) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handle(event, keyboard);
-        geometry_ = display_.pointerGeometry();
+        while (SDL_PollEvent(&event)) handle(event);
     }
-
+    // The display going away, or the program being told to end, ends the
+    // run as closing the window does.
+    if (display_.connectionLost() || (endWhen_ && endWhen_())) sampler_.endRequested();
     const MouseReading at = mouse_.read();
-    const FrameMouse frame = feed_.take(geometry_, at.x, at.y);
-    // One motion per frame: the driver clamps after each, so the recorded
-    // frame replays only if it is handed over whole.
-    mouse_.addMotion(frame.dx, frame.dy);
-    mouse_.setButtons(frame.buttons);
-    // Closing the window is Escape: the frame about to run ends the run. It
-    // comes after the events, so a focus loss in the same batch cannot take
-    // it back. The display going away, or the program being told to end,
-    // ends the run the same way.
-    if (closeRequested_ || display_.connectionLost() || (endWhen_ && endWhen_()))
-        deliver(keys_.press(kUsageEscape), keyboard);
-    if (recorder_) recorder_->inputSampled(frame, keyboard.keyDown);
+    const FrameInput frame = sampler_.sample(FrameContext{at.x, at.y});
+    deliverFrame(frame, keyboard, mouse_);
+    if (recorder_) recorder_->inputSampled(frame.mouse, keyboard.keyDown);
 }
 
-void SdlInput::handle(const SDL_Event& event, KeyboardLayer& keyboard) {
+void SdlInput::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        closeRequested_ = true;
+        sampler_.endRequested();
         break;
     case SDL_KEYDOWN:
-        onKeyDown(event, keyboard);
+        onKeyDown(event);
         break;
     case SDL_KEYUP:
-        deliver(keys_.release(static_cast<uint16_t>(event.key.keysym.scancode)), keyboard);
+        sampler_.keyReleased(static_cast<uint16_t>(event.key.keysym.scancode));
         break;
     case SDL_MOUSEMOTION:
         // Relative motion, in window units.
-        if (captured_) feed_.handMoved(event.motion.xrel, event.motion.yrel);
+        if (captured_) sampler_.pointerMoved(event.motion.xrel, event.motion.yrel, display_.pointerGeometry());
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         onButton(event);
         break;
     case SDL_WINDOWEVENT:
-        onWindowEvent(event, keyboard);
+        onWindowEvent(event);
         break;
     default:
         break;
     }
 }
 
-void SdlInput::onKeyDown(const SDL_Event& event, KeyboardLayer& keyboard) {
+void SdlInput::onKeyDown(const SDL_Event& event) {
     const SDL_Keysym& key = event.key.keysym;
     if (!event.key.repeat) {
         const bool altEnter = key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT) != 0;
@@ -92,26 +83,25 @@ void SdlInput::onKeyDown(const SDL_Event& event, KeyboardLayer& keyboard) {
         if (key.scancode == SDL_SCANCODE_F12 && screenshot_ && display_.shown())
             screenshot_(display_.lastPresented(), display_.lastColours());
     }
-    // Repeats arrive as the make code again, as from a real keyboard. The
-    // keys the viewer itself acts on reach the table too: the engine reads
-    // none of them.
-    deliver(keys_.press(static_cast<uint16_t>(key.scancode)), keyboard);
+    // The keys the viewer itself acts on reach the table too: the engine
+    // reads none of them.
+    sampler_.keyPressed(static_cast<uint16_t>(key.scancode));
 }
 
 void SdlInput::onButton(const SDL_Event& event) {
     const uint16_t bit = driverBit(event.button.button);
     if (bit == 0) return;
     if (event.type == SDL_MOUSEBUTTONUP) {
-        feed_.buttonReleased(bit);
+        sampler_.buttonReleased(bit);
     } else if (captured_) {
-        feed_.buttonPressed(bit);
+        sampler_.buttonPressed(bit);
     } else if (display_.shown()) {
         capture(true);
-        feed_.swallowUntilReleased(bit);
+        sampler_.swallowUntilReleased(bit);
     }
 }
 
-void SdlInput::onWindowEvent(const SDL_Event& event, KeyboardLayer& keyboard) {
+void SdlInput::onWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (!focusLostOnce_) capture(display_.shown());
@@ -120,9 +110,7 @@ void SdlInput::onWindowEvent(const SDL_Event& event, KeyboardLayer& keyboard) {
         focusLostOnce_ = true;
         [[fallthrough]];
     case SDL_WINDOWEVENT_HIDDEN:
-        // The releases of keys and buttons held now would go to another window.
-        deliver(keys_.releaseAll(), keyboard);
-        feed_.letGo();
+        sampler_.focusLost();
         capture(false);
         break;
     default:

@@ -14,6 +14,7 @@ class CellviewBackend {
     const c = (name, ret, args) => engine.cwrap(name, ret, args);
     this.api = {
       create: c("cellview_create", "number", ["string"]),
+      createOnWorld: c("cellview_create_on_world", "number", ["string", "string", "string"]),
       destroy: c("cellview_destroy", null, ["number"]),
       start: c("cellview_start", "number", ["number"]),
       runFrame: c("cellview_run_frame", "number", ["number"]),
@@ -21,7 +22,7 @@ class CellviewBackend {
       consoleText: c("cellview_console_text", "string", ["number"]),
       frameLine: c("cellview_frame_line", "string", ["number"]),
       key: c("cellview_key", "number", ["number", "string", "number"]),
-      releaseKeys: c("cellview_release_keys", null, ["number"]),
+      focusLost: c("cellview_focus_lost", null, ["number"]),
       mouseMotion: c("cellview_mouse_motion", null, ["number", "number", "number", "number", "number"]),
       mouseButtons: c("cellview_mouse_buttons", null, ["number", "number"]),
       screenRgba: c("cellview_screen_rgba", "number", ["number"]),
@@ -44,8 +45,9 @@ class CellviewBackend {
   }
 
   // Starts a new run on the given data files ({name: Uint8Array or null}; a
-  // null file is left out, as a missing file). Returns whether it runs.
-  start(files) {
+  // null file is left out, as a missing file) and on `world` ({name, bytes},
+  // or null for the generated world). Returns whether it runs.
+  start(files, world = null) {
     this.stop();
     const fs = this.engine.FS;
     for (const [name, bytes] of Object.entries(files)) {
@@ -56,7 +58,15 @@ class CellviewBackend {
     // A run that fails to start leaves no picture of the one before.
     this.context.fillStyle = "#000";
     this.context.fillRect(0, 0, this.canvas.width, this.canvas.height);
-    this.host = this.api.create(this.dataFolder);
+    const worldPath = "/world/run.world";
+    try { fs.mkdir("/world"); } catch (e) { /* made by an earlier run */ }
+    try { fs.unlink(worldPath); } catch (e) { /* not there yet */ }
+    if (world) {
+      fs.writeFile(worldPath, world.bytes);
+      this.host = this.api.createOnWorld(this.dataFolder, worldPath, world.name);
+    } else {
+      this.host = this.api.create(this.dataFolder);
+    }
     this.running = this.api.start(this.host) === 1;
     return this.running;
   }
@@ -109,7 +119,7 @@ class CellviewBackend {
     windowObject.addEventListener("keydown", onKey(true));
     windowObject.addEventListener("keyup", onKey(false));
     // Keys let go while the page has no focus never report their release.
-    const releaseAll = () => { if (this.running) this.api.releaseKeys(this.host); };
+    const releaseAll = () => { if (this.running) this.api.focusLost(this.host); };
     windowObject.addEventListener("blur", releaseAll);
     doc.addEventListener("visibilitychange", releaseAll);
 
@@ -124,7 +134,10 @@ class CellviewBackend {
     doc.addEventListener("mousemove", (event) => {
       if (!this.running || !locked()) return;
       const shown = this.canvas.getBoundingClientRect();
-      this.api.mouseMotion(this.host, event.movementX, event.movementY, shown.width, shown.height);
+      // Whole 1/64 CSS pixels, the unit pages are laid out in.
+      const units = (v) => Math.round(v * 64);
+      this.api.mouseMotion(this.host, units(event.movementX), units(event.movementY), units(shown.width),
+                           units(shown.height));
     });
     const onButtons = (event) => {
       if (!this.running || !locked()) return;

@@ -1,58 +1,41 @@
-// The browser's devices: input queue, canvas pixels, console text.
+// The browser's devices: input, canvas pixels, console text.
 #include "host/web/web_devices.h"
+
+#include "host/web/web_keymap.h"
 
 namespace cellview {
 
 bool WebInput::keyEvent(std::string_view code, bool pressed) {
-    const auto key = keyPositionFor(code);
-    if (!key) return false;
-    pending_.push_back(KeyEvent{scanBytesFor(*key, pressed), key->scanCode, pressed, false});
+    const auto usage = usageForKeyCode(code);
+    if (!usage) return false;
+    if (pressed) sampler_.keyPressed(*usage);
+    else sampler_.keyReleased(*usage);
     return true;
 }
 
-void WebInput::releaseAllKeys() { pending_.push_back(KeyEvent{KeyBytes{}, 0, false, true}); }
-
-void WebInput::mouseButtons(uint16_t buttons) {
-    pressedSinceFrame_ = static_cast<uint16_t>(pressedSinceFrame_ | (buttons & ~held_));
-    held_ = buttons;
+void WebInput::mouseMotion(int32_t movedX, int32_t movedY, int32_t shownWidth, int32_t shownHeight) {
+    // Motion and picture are measured in the same unit, so the window is the
+    // picture's size in both of the scaler's senses.
+    const PointerGeometry shown{shownWidth, shownHeight, shownWidth, shownHeight, shownWidth, shownHeight};
+    sampler_.pointerMoved(movedX, movedY, shown);
 }
 
-// Events go to the keyboard layer in the order they came, but a key pressed
-// and let go within one frame is held for that frame: its release and all
-// that follows wait for the next frame, so the frame loop sees every press.
-void WebInput::deliverKeys(KeyboardLayer& keyboard) {
-    std::array<bool, 128> pressedNow{};
-    bool anyPressedNow = false;
-    size_t done = 0;
-    for (; done < pending_.size(); ++done) {
-        const KeyEvent& event = pending_[done];
-        if (event.releaseAll) {
-            if (anyPressedNow) break;
-            for (uint8_t code = 1; code < 128; ++code)
-                if (keyboard.down(code)) keyboard.receiveScanByte(static_cast<uint8_t>(code | 0x80));
-            continue;
-        }
-        const size_t code = event.scanCode & 0x7F;
-        if (!event.pressed && pressedNow[code]) break;
-        if (event.pressed) pressedNow[code] = anyPressedNow = true;
-        for (size_t i = 0; i < event.bytes.count; ++i) keyboard.receiveScanByte(event.bytes.bytes[i]);
+void WebInput::mouseButtons(uint16_t buttons) {
+    for (uint16_t bit : {kLeftButtonBit, kRightButtonBit, kMiddleButtonBit}) {
+        if ((buttons & bit) && !(buttonsHeld_ & bit)) sampler_.buttonPressed(bit);
+        if (!(buttons & bit) && (buttonsHeld_ & bit)) sampler_.buttonReleased(bit);
     }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
+    buttonsHeld_ = buttons;
 }
 
 void WebInput::sampleFrameInput(KeyboardLayer& keyboard) {
-    deliverKeys(keyboard);
-
-    // A click shorter than a frame still counts as held for one frame: the
-    // driver is read once per frame and would miss it otherwise.
-    const MotionUnits motion = motion_.take();
-    last_.dx = motion.dx;
-    last_.dy = motion.dy;
-    last_.buttons = static_cast<uint16_t>(held_ | pressedSinceFrame_);
-    pressedSinceFrame_ = 0;
+    const MouseReading at = mouse_.read();
+    const FrameInput frame = sampler_.sample(FrameContext{at.x, at.y});
+    deliverFrame(frame, keyboard, mouse_);
+    last_.dx = frame.mouse.dx;
+    last_.dy = frame.mouse.dy;
+    last_.buttons = frame.mouse.buttons;
     last_.keys = keyboard.keyDown;
-    mouse_.addMotion(last_.dx, last_.dy);
-    mouse_.setButtons(last_.buttons);
 }
 
 void toRgba(const VideoMemory& screen, const ColourTable& colours, RgbaScreen& out) {

@@ -1,6 +1,7 @@
-// The browser's devices as the engine sees them: key and mouse events queued
-// by the page and handed over at the start of each frame, the picture turned
-// into canvas pixels, and the console collected as text for the page.
+// The browser's devices as the engine sees them: key and mouse events from
+// the page through the input sampler, handed over at the start of each
+// frame, the picture turned into canvas pixels, and the console collected as
+// text for the page.
 #pragma once
 
 #include <array>
@@ -8,24 +9,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "common/colour_components.h"
 #include "platform/input_source.h"
 #include "platform/mouse.h"
 #include "platform/text_output.h"
 #include "platform/video.h"
-#include "host/web/web_keymap.h"
-#include "host/web/web_pointer.h"
+#include "host/common/input_sampler.h"
+#include "host/common/replay_script.h"
 
 namespace cellview {
-
-// What one frame was given, in the terms of a replay script line.
-struct FrameInput {
-    int32_t dx = 0;
-    int32_t dy = 0;
-    uint16_t buttons = 0;
-    std::array<uint8_t, 128> keys{};
-};
 
 class WebInput final : public InputSource {
 public:
@@ -33,40 +26,30 @@ public:
 
     // A key event by KeyboardEvent.code; false when the key is not mapped.
     bool keyEvent(std::string_view code, bool pressed);
-    // The page lost the keyboard: every held key is let go, in order with the
-    // events queued before.
-    void releaseAllKeys();
-    void mouseMotion(double movedX, double movedY, double shownWidth, double shownHeight) {
-        motion_.add(movedX, movedY, shownWidth, shownHeight);
-    }
+    // The page lost the keyboard: every held key and button is let go.
+    void focusLost() { sampler_.focusLost(); }
+    // One motion event and the size the 320 x 200 picture is shown at, all
+    // in 1/64 CSS pixel: the unit browsers lay pages out in, so motion and
+    // sizes are whole numbers and add up exactly.
+    void mouseMotion(int32_t movedX, int32_t movedY, int32_t shownWidth, int32_t shownHeight);
     // The buttons now held (bit 0 left, bit 1 right, bit 2 middle).
     void mouseButtons(uint16_t buttons);
 
     void sampleFrameInput(KeyboardLayer& keyboard) override;
-    const FrameInput& lastFrame() const { return last_; }
+    // What the last frame was given, as a replay script frame (without its
+    // milliseconds, which the clock knows).
+    const ScriptFrame& lastFrame() const { return last_; }
 
 private:
-    struct KeyEvent {
-        KeyBytes bytes;    // nothing for a release of every key
-        uint8_t scanCode = 0;
-        bool pressed = false;
-        bool releaseAll = false;
-    };
-    void deliverKeys(KeyboardLayer& keyboard);
-
     EmulatedMouseDriver& mouse_;
-    std::vector<KeyEvent> pending_;
-    PointerMotion motion_;
-    uint16_t held_ = 0;
-    uint16_t pressedSinceFrame_ = 0;
-    FrameInput last_{};
+    InputSampler sampler_;
+    uint16_t buttonsHeld_ = 0;
+    ScriptFrame last_{};
 };
 
 // Canvas pixels: red, green, blue, alpha per screen pixel.
-using RgbaScreen = std::array<uint8_t, kVideoBytes * 4>;
+using RgbaScreen = std::array<uint8_t, kScreenBytes * 4>;
 
-// A 6-bit colour component widened to 8 bits, so 63 becomes 255.
-constexpr uint8_t widenComponent(uint8_t c) { return static_cast<uint8_t>((c << 2) | (c >> 4)); }
 void toRgba(const VideoMemory& screen, const ColourTable& colours, RgbaScreen& out);
 
 class WebDisplay final : public DisplayBackend {

@@ -18,17 +18,21 @@ namespace cellview {
 class WebSession {
 public:
     // `clock`: the page's monotonic clock in nanoseconds.
-    WebSession(SteadyClockTicks::NanosecondClock clock, const std::filesystem::path& dataFolder);
+    // `worldFile` empty: the generated world; otherwise the world file run on,
+    // named `worldName` in a refusal.
+    WebSession(SteadyClockTicks::NanosecondClock clock, const std::filesystem::path& dataFolder,
+               const std::filesystem::path& worldFile = {}, const std::string& worldName = {});
     WebSession(const WebSession&) = delete;
     WebSession& operator=(const WebSession&) = delete;
 
-    // True when the frame loop may run.
-    bool start() { return engine_->start(); }
+    // True when the frame loop may run. A world file that cannot be used
+    // ends the run here, its one line on the console.
+    bool start();
     // One frame; false once the run has ended.
     bool runFrame();
 
-    bool running() const { return engine_->phase() == RunPhase::Running; }
-    int exitStatus() const { return engine_->exitStatus(); }
+    bool running() const { return !refusedStatus_ && engine_->phase() == RunPhase::Running; }
+    int exitStatus() const { return refusedStatus_ ? refusedStatus_ : engine_->exitStatus(); }
     // Frames run so far in this session.
     uint32_t framesRun() const { return framesRun_; }
     // The last frame as a replay script line: the headless replay tool given
@@ -49,11 +53,10 @@ private:
     WebConsole console_;
     NoIpxDriver ipx_;
     std::unique_ptr<Engine> engine_;
+    int refusedStatus_ = 0;
+    std::string refusal_;
     uint32_t framesRun_ = 0;
     std::string lastFrameLine_;
 };
-
-// "MS DX DY BUTTONS KEYS" with the keys as a comma list or "-".
-std::string replayLine(uint32_t ms, const FrameInput& input);
 
 }  // namespace cellview

@@ -29,12 +29,12 @@ void SteadyClockTicks::started() {
     anchored_ = true;
 }
 
-// The interrupt-counting timer this stands in for lost, at every stop, the
-// part of a millisecond that had passed since its last interrupt; restarted
-// once per frame on a fast machine, every frame read 0 and the world never
-// moved. Here the anchor advances by exactly the milliseconds reported, so
-// the fraction stays in the next count and the counts of a run add up to the
-// time that passed.
+// A count of whole milliseconds from each start to its stop would drop the
+// part of a millisecond that had passed since the last whole one: restarted
+// once per frame on a fast machine, every frame would read 0 and the world
+// would never move. Here the anchor advances by exactly the milliseconds
+// reported, so the fraction stays in the next count and the counts of a run
+// add up to the time that passed.
 uint32_t SteadyClockTicks::stoppedAfterMs() {
     lastCountMs_ = 0;
     if (!anchored_) {

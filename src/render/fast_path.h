@@ -1,6 +1,8 @@
-// What the engine prepares once and keeps so the passes draw with fewer
-// look-ups: column-major, pre-lit wall pages and the composed sky. A pass
-// given none looks everything up as it goes, with the same pictures.
+// What the fast drawing path keeps between passes and frames: column-major,
+// pre-lit wall pages, the composed sky and the compass as last drawn. The
+// sprite pass also takes the fast path (nearest first over a coverage mask)
+// when it is given one. A pass given none draws the plain way, with the same
+// pictures.
 #pragma once
 
 #include <array>
@@ -24,7 +26,7 @@ struct CompassMemo {
     std::array<uint8_t, kWidth * kHeight> after{};
 };
 
-struct PreparedTextures {
+struct FastPath {
     WallTextureCache walls;
     SkyCache sky;
     CompassMemo compass;

@@ -1,0 +1,21 @@
+// The grid and the objects as start-up lays them out, on a world file or on
+// the generated world, for tools that show a world without running it.
+#pragma once
+
+#include "world/map.h"
+#include "world/objects.h"
+#include "world/world_file.h"
+
+namespace cellview {
+
+struct WorldLayout {
+    WorldMap map;
+    ObjectTable objects{};
+};
+
+// Seeds the generator, makes the generated grid's draws, then takes the
+// world's cells (`world` null: keeps the generated ones) and places the
+// objects as start-up does.
+WorldLayout layOutWorld(const WorldFile* world);
+
+}  // namespace cellview
