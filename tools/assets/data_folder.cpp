@@ -1,11 +1,6 @@
 // Names and reading shared by export, import and check.
 #include "data_folder.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 #include "assets/asset_files.h"
 
 namespace cellview {
@@ -26,34 +21,6 @@ bool requireFolder(const std::filesystem::path& folder, std::string& error) {
 bool isPresent(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
-}
-
-bool readFileStart(const std::filesystem::path& path, size_t atMost, std::vector<uint8_t>& bytes,
-                   std::string& error) {
-    bytes.clear();
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path.string() + ": is a folder, not a file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot be read (" + std::strerror(errno) + ")";
-        return false;
-    }
-    // In pieces, so that a short file costs no more than its length.
-    constexpr size_t kPiece = 1 << 16;
-    while (bytes.size() < atMost && in) {
-        const size_t start = bytes.size();
-        bytes.resize(start + std::min(kPiece, atMost - start));
-        in.read(reinterpret_cast<char*>(bytes.data() + start), static_cast<std::streamsize>(bytes.size() - start));
-        bytes.resize(start + static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        error = path.string() + ": cannot be read";
-        return false;
-    }
-    return true;
 }
 
 bool readWholeFile(const std::filesystem::path& path, size_t atLeast, std::vector<uint8_t>& bytes,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "art/default_data.h"
+#include "platform/files/bounded_read.h"
 
 namespace cellview {
 
@@ -29,12 +30,6 @@ bool requireFolder(const std::filesystem::path& folder, std::string& error);
 // True when something stands at `path`, also a link that leads nowhere, so
 // such a link counts as an unreadable input rather than a missing one.
 bool isPresent(const std::filesystem::path& path);
-
-// The first `atMost` bytes of the file, or all of it when it is shorter;
-// false with `error` naming the file when it cannot be read. A file far
-// larger than memory, or an endless one such as /dev/zero, costs no more.
-bool readFileStart(const std::filesystem::path& path, size_t atMost, std::vector<uint8_t>& bytes,
-                   std::string& error);
 
 // Larger than any text or picture the tools take.
 inline constexpr size_t kLargestWholeFile = size_t{64} << 20;

@@ -125,6 +125,25 @@ void drawObjects(Canvas& canvas, const ObjectTable& objects, size_t listed) {
     }
 }
 
+// A state line is a few hundred bytes; reading no further than this, an
+// endless "line" (a link to /dev/zero) cannot fill memory.
+constexpr size_t kLongestStateLine = 4096;
+
+// The next line of `in`, without its end; false at the end of `in` or at a
+// line longer than kLongestStateLine (`tooLong` then).
+bool nextLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        if (c == '\n') return true;
+        if (line.size() == kLongestStateLine) {
+            tooLong = true;
+            return false;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return !line.empty();
+}
+
 // The integer member `name` of a state line; false when it has none.
 bool member(const std::string& line, const char* name, long& value) {
     const std::string key = std::string("\"") + name + "\":";
@@ -145,7 +164,8 @@ bool drawRoute(Canvas& canvas, const std::filesystem::path& route, std::string& 
     bool any = false;
     double lastX = 0, lastY = 0;
     const double scale = static_cast<double>(kCell) / 4096;
-    while (std::getline(in, line)) {
+    bool tooLong = false;
+    while (nextLine(in, line, tooLong)) {
         long cx = 0, cy = 0, px = 0, py = 0;
         if (!member(line, "cellX", cx) || !member(line, "cellY", cy) || !member(line, "posX", px) ||
             !member(line, "posY", py))
@@ -155,6 +175,10 @@ bool drawRoute(Canvas& canvas, const std::filesystem::path& route, std::string& 
         lastX = x;
         lastY = y;
         any = true;
+    }
+    if (tooLong) {
+        error = route.string() + ": a line longer than any state line; not a route";
+        return false;
     }
     if (!any) error = route.string() + " holds no state lines (cellview-replay --state writes them)";
     return any;

@@ -17,6 +17,7 @@
 #include "host/headless/headless_backend.h"
 #include "host/common/session_header.h"
 #include "host/common/world_loading.h"
+#include "platform/files/bounded_read.h"
 
 namespace {
 
@@ -33,16 +34,14 @@ struct Options {
     std::string world;
 };
 
-// The whole script; false when it cannot be read (a folder, a read error).
-bool readScript(const std::string& name, std::string& text) {
-    std::FILE* in = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-    if (!in) return false;
-    char buffer[1 << 16];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
-    const bool read = !std::ferror(in);
-    if (in != stdin) std::fclose(in);
-    return read;
+// More than a day of recorded frames, so that an endless or huge file given
+// as the script is refused after that much instead of read on.
+constexpr size_t kLargestScript = size_t{256} << 20;
+
+// The whole script; false with `why` when it cannot be read.
+bool readScript(const std::string& name, std::string& text, std::string& why) {
+    if (name == "-") return cellview::readTextAtMost(stdin, kLargestScript, text, why);
+    return cellview::readTextAtMost(name, kLargestScript, text, why);
 }
 
 // "cannot write PATH (why)" for the first output that cannot be written, or
@@ -181,8 +180,9 @@ int replay(int argc, char** argv) {
 
     const char* scriptName = o.script == "-" ? "<stdin>" : o.script.c_str();
     std::string text;
-    if (!readScript(o.script, text)) {
-        std::fprintf(stderr, "cellview-replay: cannot read script %s\n", scriptName);
+    std::string why;
+    if (!readScript(o.script, text, why)) {
+        std::fprintf(stderr, "cellview-replay: cannot read script %s (%s)\n", scriptName, why.c_str());
         return kUsageError;
     }
     cellview::ReplayScript script;
