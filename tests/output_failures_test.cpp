@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -72,6 +73,8 @@ const Failure kFailures[] = {
      limitedTo(200000), "cellview-replay: {F}/frames.raw: File too large"},
     {"ReplayPngPastAFileSizeLimit", kReplay + " --png {F}/png {F}/walk.txt", limitedTo(2000),
      "cellview-replay: {F}/png/frame_00000.png: File too large"},
+    {"ReplayPngIntoNewFoldersPastAFileSizeLimit", kReplay + " --png {F}/new/png {F}/walk.txt", limitedTo(2000),
+     "cellview-replay: {F}/new/png/frame_00000.png: File too large"},
     {"ReplayFramesIntoAClosedPipe", kReplay + " --frames /dev/fd/3 --state {F}/state.jsonl {F}/walk.txt", closedPipe,
      "cellview-replay: /dev/fd/3: Broken pipe"},
     {"ReplayStateIntoAClosedPipe", kReplay + " --state /dev/fd/3 {F}/walk.txt", closedPipe,
@@ -124,6 +127,45 @@ TEST(WriteFailure, ADiskFullAtTheThirdDataFileLeavesTheOldSet) {
     EXPECT_EQ(folderContents(afterwards.path()), folderContents(files.path()));
 }
 
+// Pictures of an earlier run are replaced only once the whole run has been
+// written: one that cannot be written (here a folder stands at its name)
+// leaves the earlier pictures as they were, and none of the run's own.
+TEST(WriteFailure, APictureThatCannotBeWrittenLeavesTheEarlierPictures) {
+    UserFiles files;
+    for (const char* name : {"png/frame_00000.png", "png/frame_00001.png"}) files.put(name, "an earlier picture");
+    fs::create_directories(files.path() / "png" / "frame_00003.png");
+    const auto before = folderContents(files.path());
+    const CommandResult result =
+        testing::runCommand(files.in(kReplay + " --png {F}/png --state {F}/state.jsonl {F}/walk.txt"));
+    EXPECT_EQ(result.status, kWriteFailed);
+    EXPECT_EQ(result.err, files.in("cellview-replay: {F}/png/frame_00003.png: is a folder\n"));
+    EXPECT_EQ(folderContents(files.path()), before);
+
+    // The same run without the folder in the way replaces them.
+    fs::remove(files.path() / "png" / "frame_00003.png");
+    ASSERT_EQ(testing::runCommand(files.in(kReplay + " --png {F}/png {F}/walk.txt")).status, 0);
+    EXPECT_NE(testing::readTextFile(files.path() / "png" / "frame_00000.png"), "an earlier picture");
+    EXPECT_TRUE(fs::exists(files.path() / "png" / "frame_00004.png"));
+}
+
+// Runs `command` and ends it with SIGTERM once `ready` holds (checked every
+// 10 ms, for up to 20 s); true when the signal is what ended it.
+bool terminatedOnceReady(const std::string& command, const std::function<bool()>& ready) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null 2>&1").c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (pid < 0) return false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ready() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(pid, SIGTERM);
+    int raw = 0;
+    return ::waitpid(pid, &raw, 0) == pid && WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM;
+}
+
 // A signal that ends a run leaves no temporary file behind and the old
 // state as it was.
 TEST(WriteFailure, ATerminatedRunLeavesNoTemporaryFile) {
@@ -131,25 +173,33 @@ TEST(WriteFailure, ATerminatedRunLeavesNoTemporaryFile) {
     files.put("long.txt", "@1000000 16 0 0 0 17\n");
     const auto before = folderContents(files.path());
     const std::string command = files.in(kReplay + " --state {F}/state.jsonl --png {F}/png {F}/long.txt");
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null 2>&1").c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ASSERT_GT(pid, 0);
     // Until the run is well under way: its pictures are appearing.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(files.path() / "png" / "frame_00010.png") && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ::kill(pid, SIGTERM);
-    int raw = 0;
-    ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM) << raw;
+    ASSERT_TRUE(terminatedOnceReady(command, [&] { return fs::exists(files.path() / "png" / "frame_00010.png"); }));
     auto after = folderContents(files.path());
     // The pictures written whole before the signal stay; nothing else is new.
     std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("png/frame_"); });
     EXPECT_EQ(after, before);
+}
+
+// However many pictures wait to replace an earlier run's, a signal removes
+// every one of them and leaves the earlier pictures as they were.
+TEST(WriteFailure, ATerminatedRunLeavesTheEarlierPictures) {
+    UserFiles files;
+    files.put("long.txt", "@1000000 16 0 0 0 17\n");
+    char name[32];
+    for (int frame = 0; frame < 400; ++frame) {
+        std::snprintf(name, sizeof name, "png/frame_%05d.png", frame);
+        files.put(name, "an earlier picture");
+    }
+    const auto before = folderContents(files.path());
+    const auto waiting = [&] {
+        int temporaries = 0;
+        for (const auto& entry : fs::directory_iterator(files.path() / "png"))
+            temporaries += entry.path().filename().string().starts_with(".frame_") ? 1 : 0;
+        return temporaries >= 150;
+    };
+    ASSERT_TRUE(terminatedOnceReady(files.in(kReplay + " --png {F}/png {F}/long.txt"), waiting));
+    EXPECT_EQ(folderContents(files.path()), before);
 }
 
 // No exception ends a program unexplained: each says what is wrong, with a

@@ -114,6 +114,12 @@ bool encodeIndexedPng(int width, int height, const uint8_t* indices, const RgbPa
     return encodePng(width, height, PNG_COLOR_TYPE_PALETTE, indices, 1, &palette, out, error);
 }
 
+bool encodeRgbPngFromIndices(int width, int height, const uint8_t* indices, const RgbPalette& palette,
+                             std::vector<uint8_t>& out, std::string& error) {
+    const std::vector<uint8_t> rgb = rgbFromIndices(width, height, indices, palette);
+    return encodePng(width, height, PNG_COLOR_TYPE_RGB, rgb.data(), 3, nullptr, out, error);
+}
+
 bool encodeGreyPng(int width, int height, const uint8_t* grey, std::vector<uint8_t>& out, std::string& error) {
     return encodePng(width, height, PNG_COLOR_TYPE_GRAY, grey, 1, nullptr, out, error);
 }

@@ -37,6 +37,8 @@ bool writeRgbaPng(const std::filesystem::path& path, int width, int height, cons
 // The same pictures encoded in memory, for files written as a set.
 bool encodeIndexedPng(int width, int height, const uint8_t* indices, const RgbPalette& palette,
                       std::vector<uint8_t>& out, std::string& error);
+bool encodeRgbPngFromIndices(int width, int height, const uint8_t* indices, const RgbPalette& palette,
+                             std::vector<uint8_t>& out, std::string& error);
 bool encodeGreyPng(int width, int height, const uint8_t* grey, std::vector<uint8_t>& out, std::string& error);
 
 // A decoded image: palette indices when the file is indexed, else RGBA.

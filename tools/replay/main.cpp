@@ -18,6 +18,7 @@
 #include "host/common/session_header.h"
 #include "host/common/world_loading.h"
 #include "platform/files/bounded_read.h"
+#include "png_frames.h"
 
 namespace {
 
@@ -65,38 +66,12 @@ std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& 
 
 // The outputs, made only once the engine has started, so that a run that
 // cannot start leaves none behind.
-bool openOutputs(const Options& o, cellview::FrameAndStateFiles& files, std::string& error) {
+bool openOutputs(cellview::FrameAndStateFiles& files, cellview::PngFrames& pngs, std::string& error) {
     if (!files.open(error)) return false;
-    if (!o.png.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(o.png, ec);
-        if (ec) {
-            error = "cannot write " + o.png + " (" + ec.message() + ")";
-            files.undo();
-            return false;
-        }
-    }
-    return true;
+    if (pngs.open(error)) return true;
+    files.undo();
+    return false;
 }
-
-// Each presented frame as DIR/frame_NNNNN.png, until one cannot be written.
-class PngFrames {
-public:
-    explicit PngFrames(std::string folder) : folder_(std::move(folder)) {}
-    void write(const cellview::VideoMemory& screen, const cellview::ColourTable& colours) {
-        if (folder_.empty() || !failure_.empty()) return;
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(written_++));
-        cellview::writeRgbPngFromIndices(std::filesystem::path(folder_) / name, 320, 200, screen.data(),
-                                         cellview::widenColourTable(colours.data()), failure_);
-    }
-    const std::string& failure() const { return failure_; }
-
-private:
-    std::string folder_;
-    int64_t written_ = 0;
-    std::string failure_;
-};
 
 // The world file, read and checked before anything else is; nothing loaded
 // when none is named. False after the one line that says why it cannot be used.
@@ -128,7 +103,7 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
     settings.options.dataFolder = o.data;
     cellview::HeadlessRig rig(std::move(script), settings);
 
-    PngFrames pngs(o.png);
+    cellview::PngFrames pngs(o.png);
     rig.display.onFrame([&](const cellview::VideoMemory& screen, const cellview::ColourTable& colours) {
         files.writeFrame(screen.data(), screen.size());
         pngs.write(screen, colours);
@@ -137,7 +112,7 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
     cellview::Engine& engine = *rig.engine;
     if (!engine.start()) return engine.exitStatus();
     std::string error;
-    if (!openOutputs(o, files, error)) {
+    if (!openOutputs(files, pngs, error)) {
         std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
         return kUsageError;
     }
@@ -150,9 +125,16 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
         failure = !files.failure().empty() ? files.failure() : pngs.failure();
         if (!running) break;
     }
-    if (failure.empty() && !files.close()) failure = files.failure();
-    if (failure.empty()) return engine.exitStatus();
+    // Everything written and on the disk before anything takes an old
+    // file's place.
+    if (failure.empty() && !files.finishWriting()) failure = files.failure();
+    if (failure.empty()) {
+        files.keep();
+        if (pngs.keep()) return engine.exitStatus();
+        failure = pngs.failure();
+    }
     files.undo();
+    pngs.discard();
     std::fprintf(stderr, "cellview-replay: %s\n", failure.c_str());
     return cellview::kWriteFailed;
 }

@@ -82,9 +82,8 @@ void flushFolderToDisk(const std::filesystem::path& folder);
 // temporary names.
 uint64_t uniqueNumber();
 
-// Temporary files the process removes when a signal ends it (below). Up to
-// 64 are kept at once; beyond that a temporary is still removed on every
-// ordinary way out, only not on a signal.
+// Temporary files the process removes when a signal ends it (below), as
+// many as it has at once.
 void rememberTemporary(const std::filesystem::path& path);
 void forgetTemporary(const std::filesystem::path& path);
 

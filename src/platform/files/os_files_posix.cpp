@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,18 +177,23 @@ uint64_t uniqueNumber() {
 namespace {
 
 // The temporaries to remove on a signal. A signal handler may only read what
-// is there; names are published whole (made before the slot is set) and
-// withdrawn before they are freed, so whatever the handler sees is a whole
-// name. Process-wide by nature: a signal ends the whole process.
-constexpr size_t kTemporarySlots = 64;
-std::atomic<char*> temporaries[kTemporarySlots];
-static_assert(std::atomic<char*>::is_always_lock_free);
+// is there: slots are linked in whole and never taken out (a free one is
+// used again), names are published whole (made before the slot holds them)
+// and withdrawn before they are freed, so whatever the handler sees is a
+// whole name. Process-wide by nature: a signal ends the whole process.
+struct TemporarySlot {
+    explicit TemporarySlot(char* n) : name(n) {}
+    std::atomic<char*> name;
+    TemporarySlot* next = nullptr;
+};
+std::atomic<TemporarySlot*> temporaries{nullptr};
+static_assert(std::atomic<char*>::is_always_lock_free && std::atomic<TemporarySlot*>::is_always_lock_free);
 
 std::atomic<bool> hangUp{false};
 
 extern "C" void removeTemporariesAndEnd(int signal) {
-    for (std::atomic<char*>& slot : temporaries) {
-        if (const char* name = slot.load()) ::unlink(name);
+    for (TemporarySlot* slot = temporaries.load(); slot; slot = slot->next) {
+        if (const char* name = slot->name.load()) ::unlink(name);
     }
     // End as the signal would have, so the parent sees what happened.
     std::signal(signal, SIG_DFL);
@@ -218,17 +224,24 @@ bool ignoredAlready(int signal) {
 void rememberTemporary(const std::filesystem::path& path) {
     char* name = ::strdup(path.c_str());
     if (!name) return;
-    for (std::atomic<char*>& slot : temporaries) {
+    for (TemporarySlot* slot = temporaries.load(); slot; slot = slot->next) {
         char* expected = nullptr;
-        if (slot.compare_exchange_strong(expected, name)) return;
+        if (slot->name.compare_exchange_strong(expected, name)) return;
     }
-    std::free(name);
+    auto* slot = new (std::nothrow) TemporarySlot(name);
+    if (!slot) {
+        std::free(name);
+        return;
+    }
+    slot->next = temporaries.load();
+    while (!temporaries.compare_exchange_weak(slot->next, slot)) {
+    }
 }
 
 void forgetTemporary(const std::filesystem::path& path) {
-    for (std::atomic<char*>& slot : temporaries) {
-        char* name = slot.load();
-        if (name && path == name && slot.compare_exchange_strong(name, nullptr)) {
+    for (TemporarySlot* slot = temporaries.load(); slot; slot = slot->next) {
+        char* name = slot->name.load();
+        if (name && path == name && slot->name.compare_exchange_strong(name, nullptr)) {
             std::free(name);
             return;
         }

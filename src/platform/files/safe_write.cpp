@@ -114,6 +114,7 @@ bool ReplacingFile::finishWriting() {
         if (const std::error_code code = os::flushToDisk(file_)) return fail(code);
     }
     if (const std::error_code code = os::closeFile(file_)) return fail(code);
+    dropBuffer();
     return true;
 }
 

@@ -41,6 +41,8 @@ protected:
     bool fail(std::error_code code) { return fail(code.message()); }
     bool flush();
     void closeQuietly();
+    // The buffer's memory given back: a finished file may be kept a while.
+    void dropBuffer() { std::string().swap(buffer_); }
 
     std::filesystem::path shown_;  // the name as the user gave it
     os::File file_;
