@@ -354,6 +354,19 @@ TEST_F(ViewerSession, AWriteThatFailsEndsTheRunAndKeepsTheOldFiles) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.path()), {}), 3);  // out, err, session.txt
 }
 
+// A screenshot that cannot be written (past a file-size limit of one
+// 512-byte block) says so and leaves nothing; the session goes on, and its
+// end reports the loss.
+TEST_F(ViewerSession, AScreenshotThatCannotBeWrittenIsReportedAtTheEnd) {
+    auto viewer = startViewer({"--data", data_}, "",
+                              "cd '" + scratch_.path().string() + "' && ulimit -f 1 && exec \"$0\" \"$@\"");
+    ASSERT_TRUE(viewer.has_value());
+    actOnceShown("key F12 sleep 0.5 key Escape");
+    EXPECT_EQ(viewer->wait(std::chrono::seconds(30)), kWriteFailed);
+    EXPECT_EQ(readTextFile(scratch_.path() / "err"), "cellview: no screenshot: ./cellview-0001.png: File too large\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.path()), {}), 2);  // out, err
+}
+
 // A window the screen cannot hold is held to it (the virtual screen is
 // 1024 x 768).
 TEST_F(ViewerSession, AWindowLargerThanTheScreenIsHeldToIt) {
