@@ -131,21 +131,36 @@ TEST(WriteFailure, ADiskFullAtTheThirdDataFileLeavesTheOldSet) {
 // written: one that cannot be written (here a folder stands at its name)
 // leaves the earlier pictures as they were, and none of the run's own.
 TEST(WriteFailure, APictureThatCannotBeWrittenLeavesTheEarlierPictures) {
-    UserFiles files;
-    for (const char* name : {"png/frame_00000.png", "png/frame_00001.png"}) files.put(name, "an earlier picture");
-    fs::create_directories(files.path() / "png" / "frame_00003.png");
-    const auto before = folderContents(files.path());
-    const CommandResult result =
-        testing::runCommand(files.in(kReplay + " --png {F}/png --state {F}/state.jsonl {F}/walk.txt"));
-    EXPECT_EQ(result.status, kWriteFailed);
-    EXPECT_EQ(result.err, files.in("cellview-replay: {F}/png/frame_00003.png: is a folder\n"));
-    EXPECT_EQ(folderContents(files.path()), before);
+    struct Case {
+        std::string program;
+        std::string command;  // {F}: the user's folder
+        std::vector<std::string> earlier;
+        std::string blocked;
+    };
+    const Case cases[] = {
+        {"cellview-replay", kReplay + " --png {F}/png --state {F}/state.jsonl {F}/walk.txt",
+         {"frame_00000.png", "frame_00001.png"}, "frame_00003.png"},
+        {"cellview-bench", kBench + " --record --no-scaling --scene start --scene walk --snapshots {F}/png",
+         {"start.png"}, "walk.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        UserFiles files;
+        for (const std::string& name : c.earlier) files.put("png/" + name, "an earlier picture");
+        fs::create_directories(files.path() / "png" / c.blocked);
+        const auto before = folderContents(files.path());
+        const CommandResult result = testing::runCommand(files.in(c.command) + " >/dev/null");
+        EXPECT_EQ(result.status, kWriteFailed);
+        EXPECT_EQ(result.err, files.in(c.program + ": {F}/png/" + c.blocked + ": is a folder\n"));
+        EXPECT_EQ(folderContents(files.path()), before);
 
-    // The same run without the folder in the way replaces them.
-    fs::remove(files.path() / "png" / "frame_00003.png");
-    ASSERT_EQ(testing::runCommand(files.in(kReplay + " --png {F}/png {F}/walk.txt")).status, 0);
-    EXPECT_NE(testing::readTextFile(files.path() / "png" / "frame_00000.png"), "an earlier picture");
-    EXPECT_TRUE(fs::exists(files.path() / "png" / "frame_00004.png"));
+        // The same run without the folder in the way replaces them.
+        fs::remove(files.path() / "png" / c.blocked);
+        ASSERT_EQ(testing::runCommand(files.in(c.command) + " >/dev/null").status, 0);
+        for (const std::string& name : c.earlier)
+            EXPECT_NE(testing::readTextFile(files.path() / "png" / name), "an earlier picture");
+        EXPECT_TRUE(fs::exists(files.path() / "png" / c.blocked));
+    }
 }
 
 // Runs `command` and ends it with SIGTERM once `ready` holds (checked every
@@ -187,7 +202,9 @@ TEST(WriteFailure, ATerminatedRunLeavesTheEarlierPictures) {
     UserFiles files;
     files.put("long.txt", "@1000000 16 0 0 0 17\n");
     char name[32];
-    for (int frame = 0; frame < 400; ++frame) {
+    // Far more than the run writes before the signal, so that every picture
+    // it writes waits.
+    for (int frame = 0; frame < 1000; ++frame) {
         std::snprintf(name, sizeof name, "png/frame_%05d.png", frame);
         files.put(name, "an earlier picture");
     }

@@ -14,10 +14,11 @@
 #include "common/command_line.h"
 
 #include "common/program_guard.h"
+#include "common/png_io.h"
 #include "host/common/world_loading.h"
+#include "platform/files/output_folder.h"
 #include "measure.h"
 #include "scene.h"
-#include "snapshots.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ int bench(int argc, char** argv) {
         if (const int status = loadWorld(worldFile, world)) return status;
     using Tables = std::vector<std::vector<Scene>>;
     const Tables tables = world ? Tables{worldScenes(world)} : Tables{mainScenes(), objectScalingScenes(), faceScalingScenes()};
-    Snapshots snapshotFolder(snapshots);
+    cellview::OutputFolder snapshotFolder(snapshots);
     for (const std::string& problem : {unknownScene(only, tables), snapshotFolder.problem()}) {
         if (problem.empty()) continue;
         std::fprintf(stderr, "cellview-bench: %s\n", problem.c_str());
@@ -117,19 +118,25 @@ int bench(int argc, char** argv) {
         std::fprintf(stderr, "cellview-bench: the engine does not start on the data files in %s\n", data.c_str());
         return status;
     }
+    if (std::string error; !snapshotFolder.open(error)) {
+        std::fprintf(stderr, "cellview-bench: %s\n", error.c_str());
+        return cellview::kUsageError;
+    }
 
     auto selected = [&](const Scene& s) {
         return only.empty() || std::find(only.begin(), only.end(), s.name) != only.end();
     };
     ReferenceFrame reference;
     bool hashesGood = true;
-    std::string writeFailure;
     auto runAll = [&](const std::vector<Scene>& scenes) {
         std::vector<Row> rows;
         for (const Scene& scene : scenes) {
-            if (!selected(scene) || !writeFailure.empty()) continue;
+            if (!selected(scene) || !snapshotFolder.failure().empty()) continue;
             const SceneDigest digest = digestScene(scene, data);
-            if (!snapshotFolder.write(scene.name, digest.lastFrame, digest.colours, writeFailure)) continue;
+            if (snapshotFolder.writes() &&
+                !cellview::writeScreenPng(snapshotFolder, scene.name + ".png", digest.lastFrame.data(),
+                                          digest.colours.data()))
+                continue;
             if (record) {
                 std::printf("%-12s 0x%016llxull  (%lld frames)\n", scene.name.c_str(),
                             static_cast<unsigned long long>(digest.hash), static_cast<long long>(digest.frames));
@@ -154,9 +161,11 @@ int bench(int argc, char** argv) {
         objects = runAll(objectScalingScenes());
         faces = runAll(faceScalingScenes());
     }
-    // A picture it was asked for and could not write ends the run there.
-    if (!writeFailure.empty()) {
-        std::fprintf(stderr, "cellview-bench: %s\n", writeFailure.c_str());
+    // A picture it was asked for and could not write ends the run there,
+    // and the folder is as it was.
+    if (!snapshotFolder.keep()) {
+        std::fprintf(stderr, "cellview-bench: %s\n", snapshotFolder.failure().c_str());
+        snapshotFolder.discard();
         return cellview::kWriteFailed;
     }
     if (record) return 0;

@@ -9,6 +9,7 @@
 
 #include <png.h>
 
+#include "platform/files/output_folder.h"
 #include "platform/files/safe_write.h"
 #include "common/colour_components.h"
 
@@ -118,6 +119,16 @@ bool encodeRgbPngFromIndices(int width, int height, const uint8_t* indices, cons
                              std::vector<uint8_t>& out, std::string& error) {
     const std::vector<uint8_t> rgb = rgbFromIndices(width, height, indices, palette);
     return encodePng(width, height, PNG_COLOR_TYPE_RGB, rgb.data(), 3, nullptr, out, error);
+}
+
+bool writeScreenPng(OutputFolder& folder, const std::string& name, const uint8_t* screen,
+                    const uint8_t* sixBitColours) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (encodeRgbPngFromIndices(320, 200, screen, widenColourTable(sixBitColours), bytes, error))
+        return folder.write(name, bytes);
+    folder.fail(name, error);
+    return false;
 }
 
 bool encodeGreyPng(int width, int height, const uint8_t* grey, std::vector<uint8_t>& out, std::string& error) {

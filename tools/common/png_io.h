@@ -11,6 +11,8 @@
 
 namespace cellview {
 
+class OutputFolder;
+
 // 8-bit RGB components for 256 colours.
 using RgbPalette = std::array<uint8_t, 256 * 3>;
 
@@ -33,6 +35,11 @@ bool writeRgbPngFromIndices(const std::filesystem::path& path, int width, int he
 bool writeGreyPng(const std::filesystem::path& path, int width, int height, const uint8_t* grey, std::string& error);
 // width x height pixels of four bytes: red, green, blue, alpha.
 bool writeRgbaPng(const std::filesystem::path& path, int width, int height, const uint8_t* rgba, std::string& error);
+
+// A 320 x 200 screen of colour indices with its six-bit colour table, as the
+// RGB picture NAME in `folder`; false once anything in the folder failed.
+bool writeScreenPng(OutputFolder& folder, const std::string& name, const uint8_t* screen,
+                    const uint8_t* sixBitColours);
 
 // The same pictures encoded in memory, for files written as a set.
 bool encodeIndexedPng(int width, int height, const uint8_t* indices, const RgbPalette& palette,

@@ -17,8 +17,8 @@
 #include "host/headless/headless_backend.h"
 #include "host/common/session_header.h"
 #include "host/common/world_loading.h"
+#include "platform/files/output_folder.h"
 #include "platform/files/bounded_read.h"
-#include "png_frames.h"
 
 namespace {
 
@@ -47,12 +47,10 @@ bool readScript(const std::string& name, std::string& text, std::string& why) {
 
 // "cannot write PATH (why)" for the first output that cannot be written, or
 // that is another output or one of the inputs.
-std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& files) {
+std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& files,
+                          const cellview::OutputFolder& pngs) {
     std::string text = files.problem();
-    if (text.empty() && !o.png.empty()) {
-        const std::string why = cellview::folderOutputProblem(o.png);
-        if (!why.empty()) text = "cannot write " + o.png + " (" + why + ")";
-    }
+    if (text.empty()) text = pngs.problem();
     if (!text.empty()) return text;
     cellview::FileClaims claims;
     if (o.script == "-") claims.standardInput("the script");
@@ -66,7 +64,7 @@ std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& 
 
 // The outputs, made only once the engine has started, so that a run that
 // cannot start leaves none behind.
-bool openOutputs(cellview::FrameAndStateFiles& files, cellview::PngFrames& pngs, std::string& error) {
+bool openOutputs(cellview::FrameAndStateFiles& files, cellview::OutputFolder& pngs, std::string& error) {
     if (!files.open(error)) return false;
     if (pngs.open(error)) return true;
     files.undo();
@@ -95,7 +93,7 @@ void warnOfOtherWorld(const std::string& script, const Options& o, const cellvie
 
 // The run itself, once the command line and the script are known good.
 int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files,
-        std::shared_ptr<const cellview::WorldFile> world) {
+        cellview::OutputFolder& pngs, std::shared_ptr<const cellview::WorldFile> world) {
     cellview::HeadlessRig::Settings settings;
     settings.options.world = std::move(world);
     settings.xmsKiB = o.xmsKiB;
@@ -103,10 +101,13 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
     settings.options.dataFolder = o.data;
     cellview::HeadlessRig rig(std::move(script), settings);
 
-    cellview::PngFrames pngs(o.png);
+    int64_t presented = 0;
     rig.display.onFrame([&](const cellview::VideoMemory& screen, const cellview::ColourTable& colours) {
         files.writeFrame(screen.data(), screen.size());
-        pngs.write(screen, colours);
+        if (!pngs.writes()) return;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(presented++));
+        cellview::writeScreenPng(pngs, name, screen.data(), colours.data());
     });
 
     cellview::Engine& engine = *rig.engine;
@@ -179,12 +180,13 @@ int replay(int argc, char** argv) {
     warnOfOtherWorld(text, o, world);
 
     cellview::FrameAndStateFiles files(o.frames, o.state);
-    if (const std::string problem = outputProblem(o, files); !problem.empty()) {
+    cellview::OutputFolder pngs(o.png);
+    if (const std::string problem = outputProblem(o, files, pngs); !problem.empty()) {
         std::fprintf(stderr, "cellview-replay: %s\n", problem.c_str());
         return kUsageError;
     }
 
-    return run(o, std::move(script), files, world.world);
+    return run(o, std::move(script), files, pngs, world.world);
 }
 
 }  // namespace

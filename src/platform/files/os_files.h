@@ -50,6 +50,9 @@ struct File {
 // Creates `path` for writing; fails when anything stands there, a link too,
 // so that no planted link is ever followed.
 std::error_code createNew(const std::filesystem::path& path, uint32_t permissions, File& file);
+// createNew for a temporary file, remembered (below) in the same moment, so
+// that a signal never leaves it behind.
+std::error_code createTemporary(const std::filesystem::path& path, uint32_t permissions, File& file);
 // Opens an existing file for writing at its end.
 std::error_code openForAppending(const std::filesystem::path& path, File& file);
 // Opens an existing device or pipe for writing.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <pthread.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +91,20 @@ std::error_code checkCanMakeEntriesIn(const std::filesystem::path& folder) {
 
 std::error_code createNew(const std::filesystem::path& path, uint32_t permissions, File& file) {
     return openWith(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, static_cast<mode_t>(permissions), file);
+}
+
+std::error_code createTemporary(const std::filesystem::path& path, uint32_t permissions, File& file) {
+    // No ending signal may fall between the file's making and its being
+    // remembered: it would leave the file behind.
+    sigset_t ending;
+    sigset_t before;
+    sigemptyset(&ending);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &before);
+    const std::error_code code = createNew(path, permissions, file);
+    if (!code) rememberTemporary(path);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return code;
 }
 
 std::error_code openForAppending(const std::filesystem::path& path, File& file) {

@@ -95,11 +95,10 @@ bool ReplacingFile::open(const std::filesystem::path& target) {
 bool ReplacingFile::makeTemporary(uint32_t permissions) {
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
         const std::filesystem::path name = temporaryNameFor(target_);
-        const std::error_code code = os::createNew(name, permissions, file_);
+        const std::error_code code = os::createTemporary(name, permissions, file_);
         if (code == std::errc::file_exists) continue;
         if (code) return fail(code);
         temporary_ = name;
-        os::rememberTemporary(temporary_);
         // Exactly the old file's bits, whatever the file-creation mask.
         if (const std::error_code modeCode = os::setPermissions(file_, permissions)) return fail(modeCode);
         return true;

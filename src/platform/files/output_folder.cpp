@@ -1,15 +1,19 @@
-// The replay's pictures, kept or dropped with the rest of the run.
-#include "png_frames.h"
+// A run's folder of files, kept or dropped with the rest of the run.
+#include "platform/files/output_folder.h"
 
-#include <cstdio>
-
-#include "common/png_io.h"
+#include "platform/files/output_paths.h"
 
 namespace cellview {
 
 namespace fs = std::filesystem;
 
-bool PngFrames::open(std::string& error) {
+std::string OutputFolder::problem() const {
+    if (folder_.empty()) return {};
+    const std::string why = folderOutputProblem(folder_);
+    return why.empty() ? std::string() : "cannot write " + folder_.string() + " (" + why + ")";
+}
+
+bool OutputFolder::open(std::string& error) {
     if (folder_.empty()) return true;
     std::vector<fs::path> missing;
     std::error_code ec;
@@ -26,34 +30,34 @@ bool PngFrames::open(std::string& error) {
     return true;
 }
 
-void PngFrames::write(const VideoMemory& screen, const ColourTable& colours) {
-    if (folder_.empty() || !failure_.empty()) return;
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%05lld.png", written_++);
+bool OutputFolder::write(const std::string& name, std::span<const uint8_t> bytes) {
+    if (folder_.empty() || !failure_.empty()) return false;
     const fs::path path = folder_ / name;
-    std::vector<uint8_t> bytes;
-    if (!encodeRgbPngFromIndices(kScreenWidth, kScreenHeight, screen.data(), widenColourTable(colours.data()), bytes,
-                                 failure_)) {
-        failure_ = path.string() + ": " + failure_;
-        return;
-    }
     std::error_code ec;
     const bool replacing = fs::symlink_status(path, ec).type() != fs::file_type::not_found;
     auto file = std::make_unique<ReplacingFile>();
     if (!file->open(path) || !file->write(bytes.data(), bytes.size()) || !file->finishWriting()) {
         failure_ = file->error();
-        return;
+        return false;
     }
     if (replacing) {
         waiting_.push_back(std::move(file));
-    } else if (file->putInPlace()) {
-        placed_.push_back(path);
-    } else {
-        failure_ = file->error();
+        return true;
     }
+    if (!file->putInPlace()) {
+        failure_ = file->error();
+        return false;
+    }
+    placed_.push_back(path);
+    return true;
 }
 
-bool PngFrames::keep() {
+void OutputFolder::fail(const std::string& name, const std::string& why) {
+    if (failure_.empty()) failure_ = (folder_ / name).string() + ": " + why;
+}
+
+bool OutputFolder::keep() {
+    if (!failure_.empty()) return false;
     for (const auto& file : waiting_) {
         if (!file->putInPlace()) {
             failure_ = file->error();
@@ -66,12 +70,12 @@ bool PngFrames::keep() {
     return failure_.empty();
 }
 
-void PngFrames::discard() {
+void OutputFolder::discard() {
     waiting_.clear();  // each drops its temporary
     std::error_code ec;
     for (const fs::path& path : placed_) fs::remove(path, ec);
     placed_.clear();
-    // Only a folder left empty goes.
+    // Innermost first, and only a folder left empty goes.
     for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) fs::remove(*it, ec);
     madeFolders_.clear();
 }
