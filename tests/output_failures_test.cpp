@@ -181,19 +181,25 @@ bool terminatedOnceReady(const std::string& command, const std::function<bool()>
     return ::waitpid(pid, &raw, 0) == pid && WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM;
 }
 
-// A signal that ends a run leaves no temporary file behind and the old
-// state as it was.
+// A signal that ends a run leaves no temporary file behind, the old state
+// as it was, and the frames file as long as it was (or gone, when the run
+// made it).
 TEST(WriteFailure, ATerminatedRunLeavesNoTemporaryFile) {
-    UserFiles files;
-    files.put("long.txt", "@1000000 16 0 0 0 17\n");
-    const auto before = folderContents(files.path());
-    const std::string command = files.in(kReplay + " --state {F}/state.jsonl --png {F}/png {F}/long.txt");
-    // Until the run is well under way: its pictures are appearing.
-    ASSERT_TRUE(terminatedOnceReady(command, [&] { return fs::exists(files.path() / "png" / "frame_00010.png"); }));
-    auto after = folderContents(files.path());
-    // The pictures written whole before the signal stay; nothing else is new.
-    std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("png/frame_"); });
-    EXPECT_EQ(after, before);
+    for (const char* frames : {"frames.raw", "new.raw"}) {
+        SCOPED_TRACE(frames);
+        UserFiles files;
+        files.put("long.txt", "@1000000 16 0 0 0 17\n");
+        const auto before = folderContents(files.path());
+        const std::string command = files.in(kReplay + " --state {F}/state.jsonl --png {F}/png --frames {F}/" +
+                                             frames + " {F}/long.txt");
+        // Until the run is well under way: its pictures are appearing.
+        ASSERT_TRUE(
+            terminatedOnceReady(command, [&] { return fs::exists(files.path() / "png" / "frame_00010.png"); }));
+        auto after = folderContents(files.path());
+        // The pictures written whole before the signal stay; nothing else is new.
+        std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("png/frame_"); });
+        EXPECT_EQ(after, before);
+    }
 }
 
 // However many pictures wait to replace an earlier run's, a signal removes

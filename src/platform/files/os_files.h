@@ -90,8 +90,15 @@ uint64_t uniqueNumber();
 void rememberTemporary(const std::filesystem::path& path);
 void forgetTemporary(const std::filesystem::path& path);
 
+// A file being added to, cut back to `length` when a signal ends the
+// process, or removed when `made` names it (the run made it); forgotten once
+// it is kept or taken back.
+void rememberAppending(File file, uint64_t length, const std::filesystem::path* made);
+void forgetAppending(File file);
+
 // Interrupt, termination and hang-up end the process as they would anyway,
-// after removing every remembered temporary.
+// after removing every remembered temporary and taking back every file
+// being added to.
 void removeTemporariesOnEndSignals();
 // A write that cannot be made (a pipe whose reader has gone, a file-size
 // limit) fails with an error the program reports, instead of ending it.

@@ -204,11 +204,28 @@ struct TemporarySlot {
 std::atomic<TemporarySlot*> temporaries{nullptr};
 static_assert(std::atomic<char*>::is_always_lock_free && std::atomic<TemporarySlot*>::is_always_lock_free);
 
+// The files being added to, taken back on a signal the same way: a slot is
+// claimed, filled, then published by its handle, which is withdrawn first.
+struct AppendingSlot {
+    std::atomic<bool> taken{false};
+    std::atomic<int> handle{-1};
+    uint64_t length = 0;
+    std::atomic<char*> made{nullptr};  // the file's name when the run made it
+    AppendingSlot* next = nullptr;
+};
+std::atomic<AppendingSlot*> appending{nullptr};
+
 std::atomic<bool> hangUp{false};
 
 extern "C" void removeTemporariesAndEnd(int signal) {
     for (TemporarySlot* slot = temporaries.load(); slot; slot = slot->next) {
         if (const char* name = slot->name.load()) ::unlink(name);
+    }
+    for (AppendingSlot* slot = appending.load(); slot; slot = slot->next) {
+        const int handle = slot->handle.load();
+        if (handle < 0) continue;
+        if (const char* made = slot->made.load()) ::unlink(made);
+        else ::ftruncate(handle, static_cast<off_t>(slot->length));
     }
     // End as the signal would have, so the parent sees what happened.
     std::signal(signal, SIG_DFL);
@@ -260,6 +277,40 @@ void forgetTemporary(const std::filesystem::path& path) {
             std::free(name);
             return;
         }
+    }
+}
+
+void rememberAppending(File file, uint64_t length, const std::filesystem::path* made) {
+    char* name = made ? ::strdup(made->c_str()) : nullptr;
+    if (made && !name) return;
+    AppendingSlot* slot = appending.load();
+    for (bool free = false; slot; slot = slot->next) {
+        if (slot->taken.compare_exchange_strong(free, true)) break;
+        free = false;
+    }
+    if (!slot) {
+        slot = new (std::nothrow) AppendingSlot;
+        if (!slot) {
+            std::free(name);
+            return;
+        }
+        slot->taken.store(true);
+        slot->next = appending.load();
+        while (!appending.compare_exchange_weak(slot->next, slot)) {
+        }
+    }
+    slot->length = length;
+    slot->made.store(name);
+    slot->handle.store(file.handle);
+}
+
+void forgetAppending(File file) {
+    for (AppendingSlot* slot = appending.load(); slot; slot = slot->next) {
+        if (!slot->taken.load() || slot->handle.load() != file.handle) continue;
+        slot->handle.store(-1);
+        std::free(slot->made.exchange(nullptr));
+        slot->taken.store(false);
+        return;
     }
 }
 

@@ -160,7 +160,9 @@ bool AppendingFile::open(const std::filesystem::path& target) {
         created_ = !code;
         break;
     }
-    return code ? fail(code) : true;
+    if (code) return fail(code);
+    if (!inPlace_) os::rememberAppending(file_, startLength_, created_ ? &target : nullptr);
+    return true;
 }
 
 bool AppendingFile::finishWriting() {
@@ -177,6 +179,7 @@ bool AppendingFile::close() {
         undo();
         return false;
     }
+    os::forgetAppending(file_);
     if (const std::error_code code = os::closeFile(file_)) return fail(code);
     return true;
 }
@@ -184,11 +187,13 @@ bool AppendingFile::close() {
 void AppendingFile::undo() {
     if (!isOpen()) return;
     if (created_) {
+        os::forgetAppending(file_);
         closeQuietly();
         os::removeFile(shown_);
         return;
     }
     if (!inPlace_) os::setLength(file_, startLength_);
+    os::forgetAppending(file_);
     closeQuietly();
 }
 
