@@ -81,6 +81,8 @@ const Failure kFailures[] = {
      "cellview-replay: /dev/fd/3: Broken pipe"},
     {"GeneratePastAFileSizeLimit", kAssets + " generate {F}/data", limitedTo(100000),
      "cellview-assets: {F}/data/block.gfx: File too large"},
+    {"GenerateIntoNewFoldersPastAFileSizeLimit", kAssets + " generate {F}/new/data", limitedTo(100000),
+     "cellview-assets: {F}/new/data/block.gfx: File too large"},
     {"ExportPastAFileSizeLimit", kAssets + " export " + testing::defaultDataFolder().string() + " {F}/png",
      limitedTo(1000), "cellview-assets: {F}/png/page_0.png: File too large"},
     {"CheckIntoAClosedPipe", kAssets + " check " + testing::defaultDataFolder().string(), closedOutput,

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "assets/asset_files.h"
@@ -11,6 +12,7 @@
 #include "data_folder.h"
 #include "export.h"
 #include "import.h"
+#include "platform/files/output_folder.h"
 #include "platform/files/output_paths.h"
 #include "platform/files/safe_write.h"
 
@@ -46,18 +48,18 @@ std::string outputSetProblem(const fs::path& folder, const std::vector<std::stri
     return claims.clash();
 }
 
-// Makes the folder with every missing parent.
-bool makeFolder(const fs::path& folder, std::string& error) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) error = folder.string() + ": cannot make the folder (" + ec.message() + ")";
-    return !ec;
+// Writes a set of files into `folder`, made with every missing parent; a
+// failure leaves no folder it made behind.
+int writeSetInto(const fs::path& folder, const std::function<bool(std::string&)>& write) {
+    OutputFolder made(folder);
+    std::string error;
+    if (!made.open(error) || !write(error)) return fail(error, kWriteFailed);
+    made.keep();
+    return 0;
 }
 
 int writeData(const DataFiles& files, const fs::path& dir) {
-    std::string error;
-    if (!makeFolder(dir, error) || !writeDataFiles(files, dir, error)) return fail(error, kWriteFailed);
-    return 0;
+    return writeSetInto(dir, [&](std::string& error) { return writeDataFiles(files, dir, error); });
 }
 
 void printDifferences(const std::vector<ColourDifference>& differences) {
@@ -89,8 +91,7 @@ int exportCommand(const std::string& dir, const std::string& out) {
     if (!readDataFiles(dir, files, error) || !encodePictures(files, pictures, error)) return fail(error, kBadInput);
     std::vector<FileContents> contents;
     for (const auto& [name, bytes] : pictures) contents.push_back({fs::path(out) / name, bytes});
-    if (!makeFolder(out, error) || !replaceFiles(contents, error)) return fail(error, kWriteFailed);
-    return 0;
+    return writeSetInto(out, [&](std::string& failure) { return replaceFiles(contents, failure); });
 }
 
 int importCommand(const std::string& in, const std::string& dir, const ImportOptions& options) {
