@@ -30,6 +30,7 @@
   window.__cellviewFrames = [];
   window.__cellviewJournal = [];
   window.__cellviewScreen = () => ({ shown: backend.shownScreen(), colours: backend.colours() });
+  window.__cellviewState = () => backend.state();
   window.__cellviewPause = () => { paused = true; cancelAnimationFrame(animation); };
   window.__cellviewResume = () => { paused = false; schedule(); };
 
@@ -173,6 +174,7 @@
       const engine = await createCellviewEngine();
       backend = new CellviewBackend(engine, canvas);
       backend.attachInput(window);
+      wireCellviewInput(backend);
     } catch (e) {
       status.state = "failed";
       showMessage("The engine could not be loaded in this browser.", String(e), false);

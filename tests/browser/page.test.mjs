@@ -280,3 +280,235 @@ test("Escape ends the run and the page offers to start again", { timeout: 60000 
   assert.equal((await status()).runs, before.runs + 1);
   assert.deepEqual(pageErrors, []);
 });
+
+// Every frame a page showed against the replay of its own recording, and the
+// replay's state lines; returns the states.
+async function replayMatches(p, name) {
+  const journal = await p.evaluate(() => window.__cellviewJournal.slice());
+  const hashes = await p.evaluate((code) => {
+    const hash = (0, eval)(code);
+    return window.__cellviewFrames.map(hash);
+  }, `(${fnv1a.toString()})`);
+  assert.ok(journal.length > 20 && journal.length <= hashes.length, `${journal.length} lines, ${hashes.length} frames`);
+  const stateFile = path.join(outDir, `${name}.state`);
+  const replayed = replay(name, journal.join("\n") + "\n", ["--state", stateFile]);
+  assert.equal(replayed.length, journal.length);
+  replayed.forEach((frame, i) => assert.equal(fnv1a(frame), hashes[i], `${name}: frame ${i} differs from the replay`));
+  return { journal, states: fs.readFileSync(stateFile, "utf8").trim().split("\n").map((l) => JSON.parse(l)) };
+}
+
+const keysOf = (line) => line.split(" ")[4].split(",").map(Number);
+
+// A standard-layout pad the test moves through window.__pad.
+function scriptedGamepad() {
+  const pad = { index: 0, id: "scripted pad", connected: true, mapping: "standard", timestamp: 0,
+                axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+  window.__pad = pad;
+  navigator.getGamepads = () => [pad];
+}
+
+test("a gamepad walks, points, clicks, turns and ends the run as its replay does", { timeout: 120000 }, async () => {
+  const p = await context.newPage();
+  await p.addInitScript(scriptedGamepad);
+  await p.goto(`${server.url}/?record`);
+  await p.waitForFunction(() => window.__cellviewStatus.state === "running" && window.__cellviewStatus.frames > 2);
+  // Sets the pad, then holds it for `ms` and at least two frames: the page
+  // reads the pad once a frame, so a slow machine stretches a press but
+  // never loses one.
+  const set = async (f, ms) => {
+    const frames = await p.evaluate((g) => { (0, eval)(g)(); return window.__cellviewStatus.frames; }, `(${f})`);
+    await p.waitForTimeout(ms);
+    await p.waitForFunction((k) => window.__cellviewStatus.frames >= k + 2, frames);
+  };
+  await set(() => { window.__pad.axes[1] = -1; }, 700);  // left stick forward
+  await set(() => { window.__pad.axes[1] = 0; window.__pad.axes[2] = 1; window.__pad.axes[3] = 0.6; }, 300);
+  await set(() => { window.__pad.axes[2] = 0; window.__pad.axes[3] = 0; window.__pad.buttons[0].pressed = true; }, 50);
+  await set(() => { window.__pad.buttons[0].pressed = false; window.__pad.buttons[4].pressed = true; }, 300);
+  await set(() => { window.__pad.buttons[4].pressed = false; window.__pad.buttons[3].pressed = true; }, 50);
+  await set(() => { window.__pad.buttons[3].pressed = false; window.__pad.buttons[9].pressed = true; }, 50);  // a bump
+  await set(() => { window.__pad.buttons[9].pressed = false; }, 100);
+  assert.equal(await p.evaluate(() => window.__cellviewStatus.state), "running", "a bump on Start ended the run");
+  await p.evaluate(() => { window.__pad.buttons[9].pressed = true; });
+  await p.waitForFunction(() => window.__cellviewStatus.state === "ended", null, { timeout: 10000 });
+
+  const { journal, states } = await replayMatches(p, "gamepad");
+  assert.ok(journal.some((l) => keysOf(l).includes(17)), "the stick did not walk");
+  assert.ok(journal.some((l) => Number(l.split(" ")[1]) > 0 && Number(l.split(" ")[2]) > 0), "no pointer motion");
+  assert.ok(journal.some((l) => l.split(" ")[3] === "1"), "no click");
+  assert.ok(journal.some((l) => keysOf(l).includes(16)), "no turn");
+  assert.ok(journal.some((l) => keysOf(l).includes(49)), "relief never off");
+  assert.equal(journal.filter((l) => keysOf(l).includes(1)).length, 1, "Escape before the long press, or never");
+  assert.equal(states[states.length - 1].reliefEnabled, false);
+  await p.close();
+});
+
+test("the page's settings stay in the browser, and its dead zone holds a stick back", { timeout: 120000 }, async () => {
+  const p = await context.newPage();
+  await p.addInitScript(scriptedGamepad);
+  const running = () => p.waitForFunction(() => window.__cellviewStatus.state === "running" &&
+                                                 window.__cellviewStatus.frames > 2);
+  const fields = () => p.evaluate(() => ["dead-zone", "pointer-speed", "touch-layout"].map((id) =>
+    document.getElementById(id).value));
+  try {
+    await p.goto(`${server.url}/?record`);
+    await running();
+    await p.locator("#dead-zone").fill("0.6");
+    await p.locator("#pointer-speed").fill("2");
+    await p.selectOption("#touch-layout", "right");
+    await p.reload();
+    await running();
+    assert.deepEqual(await fields(), ["0.6", "2", "right"]);
+
+    // Half way is inside a dead zone of 0.6: no walking; further out, walking.
+    const keysSince = (from) => p.evaluate((k) => window.__cellviewJournal.slice(k).map((l) => l.split(" ")[4]), from);
+    const from = await p.evaluate(() => window.__cellviewJournal.length);
+    await p.evaluate(() => { window.__pad.axes[1] = -0.5; });
+    await p.waitForFunction((k) => window.__cellviewJournal.length > k + 20, from);
+    assert.ok((await keysSince(from)).every((keys) => !keys.split(",").includes("17")), "walked inside the dead zone");
+    await p.evaluate(() => { window.__pad.axes[1] = -0.8; });
+    await p.waitForFunction(() => window.__cellviewJournal.some((l) => l.split(" ")[4].split(",").includes("17")));
+
+    // A damaged entry leaves the defaults.
+    await p.evaluate(() => window.localStorage.setItem("cellview.settings", "{not json"));
+    await p.reload();
+    await running();
+    assert.deepEqual(await fields(), ["0.25", "1", "left"]);
+  } finally {
+    await p.evaluate(() => window.localStorage.removeItem("cellview.settings"));
+    await p.close();
+  }
+});
+
+// Lets the page run frames until the engine's state passes `test` (the
+// source of a function of the state), and stops them on that very frame, so
+// a control is let go at the place the test wants whatever the machine's pace.
+function runUntil(p, test) {
+  return p.evaluate((code) => new Promise((resolve, reject) => {
+    const passes = (0, eval)(code);
+    const started = performance.now();
+    const check = () => {
+      if (passes(window.__cellviewState())) {
+        window.__cellviewPause();
+        resolve();
+      } else if (performance.now() - started > 30000) {
+        window.__cellviewPause();
+        reject(new Error(`the state never passed ${code}`));
+      } else {
+        requestAnimationFrame(check);
+      }
+    };
+    window.__cellviewResume();
+    requestAnimationFrame(check);
+  }), test);
+}
+
+// The page on a touch screen, in a browser of its own: real touches through
+// the browser's input (the controls and the picture), never calls into the
+// page's handlers.
+test("on a touch screen the controls walk through the door and a tap carries an object", { timeout: 240000 }, async () => {
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
+                                          args: ["--headless", "--disable-gpu", "--no-first-run"] });
+  try {
+    const touchContext = await browser.newContext({ hasTouch: true, viewport: { width: 390, height: 844 } });
+    const p = await touchContext.newPage();
+    const errors = [];
+    p.on("pageerror", (error) => errors.push(error.message));
+    await p.goto(`${server.url}/?record`);
+    await p.waitForFunction(() => window.__cellviewStatus.state === "running" && window.__cellviewStatus.frames > 2);
+    assert.ok(await p.locator("#touch-stick").isVisible(), "no stick on a touch screen");
+    assert.ok(!(await page.locator("#touch-stick").isVisible()), "a stick without a touch screen");
+
+    // On a phone, upright and on its side, the whole picture and every
+    // control are on the screen, and no control covers the view window.
+    const placed = () => p.evaluate(() => {
+      const canvas = document.getElementById("screen").getBoundingClientRect();
+      const view = { left: canvas.left, top: canvas.top, right: canvas.left + (canvas.width * 224) / 320,
+                     bottom: canvas.top + (canvas.height * 168) / 200 };
+      return [...document.querySelectorAll("#touch-stick, .touch-button")].map((e) => {
+        const b = e.getBoundingClientRect();
+        const clear = b.right <= view.left || b.left >= view.right || b.bottom <= view.top || b.top >= view.bottom;
+        const onScreen = b.left >= 0 && b.top >= 0 && b.right <= window.innerWidth && b.bottom <= window.innerHeight;
+        return { control: e.id || e.dataset.button, clear, onScreen };
+      }).filter((c) => !c.clear || !c.onScreen);
+    });
+    for (const [width, height, name] of [[390, 844, "phone"], [844, 390, "phone-landscape"]]) {
+      await p.setViewportSize({ width, height });
+      await p.waitForTimeout(100);
+      assert.deepEqual(await placed(), [], `${name}: controls over the view or off the screen`);
+      const picture = await p.locator("#screen").boundingBox();
+      assert.ok(picture.y >= 0 && picture.y + picture.height <= height && picture.x + picture.width <= width,
+                `${name}: the picture does not fit the screen`);
+      await p.screenshot({ path: path.join(outDir, `cellview-${name}.png`) });
+    }
+    await p.setViewportSize({ width: 390, height: 844 });
+
+    const cdp = await touchContext.newCDPSession(p);
+    const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+    const state = () => p.evaluate(() => window.__cellviewState());
+    // Holds a control (the stick pushed `dx`, `dy` from its middle, or a
+    // button) until the engine's state passes the test.
+    async function hold(selector, dx, dy, test) {
+      const b = await p.locator(selector).boundingBox();
+      await p.evaluate(() => window.__cellviewPause());
+      await touch("touchStart", [{ x: b.x + b.width / 2 + dx, y: b.y + b.height / 2 + dy }]);
+      await runUntil(p, test);
+      await touch("touchEnd", []);
+      await p.evaluate(() => window.__cellviewResume());
+    }
+    const stick = (dx, dy) => (test) => hold("#touch-stick", dx, dy, test);
+    const [forward, stepLeft, stepRight] = [stick(0, -50), stick(-50, 0), stick(50, 0)];
+    const turnRight = (test) => hold('[data-button="rightShoulder"]', 0, 0, test);
+    const screen = async (x, y) => {
+      const b = await p.locator("#screen").boundingBox();
+      return { x: b.x + ((x + 0.5) * b.width) / 320, y: b.y + ((y + 0.5) * b.height) / 200 };
+    };
+    // A tap on the engine's screen pixel (x, y), then frames until `test`.
+    async function tap(x, y, test) {
+      const at = await screen(x, y);
+      await p.touchscreen.tap(at.x, at.y);
+      await runUntil(p, test);
+      await p.evaluate(() => window.__cellviewResume());
+    }
+    const X = "(s.cellX * 4096 + s.posX)";
+    const Y = "(s.cellY * 4096 + s.posY)";
+
+    // The door of the start room is in cell (4, 4), opening along y.
+    await stepRight(`(s) => ${Y} >= 3.2 * 4096`);
+    await forward(`(s) => ${X} >= 4.5 * 4096`);
+    await turnRight(`(s) => s.viewAngle > 3 && s.viewAngle < 4.75`);
+    await tap(112, 84, `(s) => s.doors.some((d) => d[0] === 4 && d[1] === 4 && d[3] === 63)`);
+    await forward(`(s) => ${Y} >= 5.5 * 4096`);
+    // Around the wall behind the door to the chest (object 22), and about.
+    await stepLeft(`(s) => ${X} >= 5.5 * 4096`);
+    await forward(`(s) => ${Y} >= 7.5 * 4096`);
+    await stepRight(`(s) => ${X} <= 3.5 * 4096`);
+    await turnRight(`(s) => s.viewAngle < 1.61`);
+    const chest = (await state()).objects[22];
+    assert.deepEqual(chest, [224, 416, 1], "the chest is not where it stands");
+    await tap(112, 158, `(s) => s.objects[22][2] === -1`);  // taken: in the hand
+    await tap(112, 140, `(s) => s.objects[22][2] === 1`);   // put down nearer
+    const [x, y] = (await state()).objects[22];
+    assert.ok(x !== chest[0] || y !== chest[1], "the chest was put down where it stood");
+
+    // Two fingers dragged to the left turn the view to the left, as the
+    // right button does.
+    const angle = (await state()).viewAngle;
+    const fingers = async (dx) => [await screen(90 + dx, 80), await screen(130 + dx, 80)];
+    await touch("touchStart", await fingers(0));
+    for (let k = 1; k <= 10; k++) {
+      await touch("touchMove", await fingers(-3 * k));
+      await p.waitForTimeout(30);
+    }
+    await runUntil(p, `(s) => s.viewAngle > ${angle} + 0.1`);
+    await touch("touchEnd", []);
+
+    assert.equal(await p.evaluate(() => window.scrollY), 0, "the page scrolled");
+    assert.equal(await p.evaluate(() => window.visualViewport.scale), 1, "the page zoomed");
+    assert.deepEqual(errors, []);
+    const { journal, states } = await replayMatches(p, "touch");
+    assert.deepEqual(states[states.length - 1].objects[22], [x, y, 1]);
+    assert.ok(journal.some((l) => l.split(" ")[3] === "2"), "the two fingers never held the right button");
+  } finally {
+    await browser.close();
+  }
+});

@@ -52,7 +52,6 @@ TEST(WebClock, CountsAddUpToTheTimeThatPassed) {
         ticks.started();  // the frame loop restarts at once; the anchor stays
     }
     EXPECT_EQ(counts, (std::vector<uint32_t>{10, 12, 0, 1, 16}));
-    EXPECT_EQ(ticks.lastCountMs(), 16u);
     now = 4000.0;  // a clock that went back counts nothing
     EXPECT_EQ(ticks.stoppedAfterMs(), 0u);
 }
@@ -77,7 +76,7 @@ TEST(WebInput, EventsArriveAtTheStartOfTheNextFrame) {
     input.mouseButtons(0);  // a click within one frame
     EXPECT_FALSE(keyboard.down(kScanW));
     input.sampleFrameInput(keyboard);
-    EXPECT_TRUE(keyboard.down(kScanW) && keyboard.down(0x4B));
+    EXPECT_TRUE(keyboard.down(kScanW) && keyboard.down(kScanQ));
     EXPECT_EQ(input.lastFrame().dx, 4);
     EXPECT_EQ(input.lastFrame().dy, 5);
     EXPECT_EQ(input.lastFrame().buttons, 1);  // held for the frame it happened in
@@ -88,7 +87,7 @@ TEST(WebInput, EventsArriveAtTheStartOfTheNextFrame) {
     input.focusLost();
     input.keyEvent("KeyD", true);
     input.sampleFrameInput(keyboard);
-    EXPECT_FALSE(keyboard.down(kScanW) || keyboard.down(0x4B));
+    EXPECT_FALSE(keyboard.down(kScanW) || keyboard.down(kScanQ));
     EXPECT_TRUE(keyboard.down(kScanD));
     EXPECT_EQ(input.lastFrame().buttons, 0);
     ScriptFrame line = input.lastFrame();
@@ -132,27 +131,32 @@ TEST(WebDisplay, CanvasColoursWidenSixBitComponents) {
 }
 
 // A browser run as the page makes one, with a clock that moves by odd
-// fractions and keys pressed between frames; its replay lines, given to the
-// headless engine, show exactly the same frames.
+// fractions and keys pressed between frames, ended by Escape; its replay
+// lines, given to the headless engine, show exactly the same frames, the
+// last one too (its line holds the frame's count, not the one the timer
+// gives as the run ends).
 TEST(WebSession, ReplayLinesReproduceTheFrames) {
     double nowMs = 0.0;
     WebSession session([&] { return static_cast<int64_t>(nowMs * 1e6); }, testing::defaultDataFolder());
     ASSERT_TRUE(session.start());
     std::vector<VideoMemory> frames;
     std::string script;
-    for (int frame = 0; frame < 40; ++frame) {
+    for (int frame = 0; frame <= 40; ++frame) {
         nowMs += 13.7;
+        if (frame == 40) session.input().keyEvent("Escape", true);
         if (frame == 3) session.input().keyEvent("KeyW", true);
         if (frame == 20) session.input().keyEvent("KeyQ", true);
         if (frame == 30) session.input().keyEvent("KeyW", false);
         if (frame == 10) session.input().mouseMotion(50 * 64, 20 * 64, 960 * 64, 720 * 64);
         if (frame == 12) session.input().keyEvent("KeyN", true);
-        ASSERT_TRUE(session.runFrame());
+        ASSERT_EQ(session.runFrame(), frame < 40);
         frames.push_back(session.display().presented());
         script += session.lastFrameLine() + "\n";
     }
     EXPECT_NE(script.find(" 17"), std::string::npos);
-    EXPECT_EQ(session.display().framesPresented(), 40u);
+    EXPECT_EQ(session.display().framesPresented(), 41u);
+    const int lastCount = std::stoi(session.lastFrameLine());
+    EXPECT_TRUE(lastCount == 13 || lastCount == 14) << session.lastFrameLine();
 
     testing::HeadlessRun replay(script);
     replay.keepFrames = true;

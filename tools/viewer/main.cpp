@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include <SDL.h>
+
 #include "common/exit_statuses.h"
 #include "common/program_guard.h"
 #include "driver/engine.h"
@@ -28,6 +30,7 @@
 #include "platform/ipx_probe.h"
 #include "run_outputs.h"
 #include "screenshot.h"
+#include "settings_keeper.h"
 #include "viewer_options.h"
 
 namespace {
@@ -80,6 +83,9 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
     }
     host->input().recordInto(outputs.recorder());
     host->input().endWhen([] { return os::hangUpNoted(); });
+    host->input().sampler().setBindings(o.keys);
+    host->input().sampler().setPadSettings(o.pad);
+    SettingsKeeper settings(o.settingsPath, o.settingsText);
     ScreenshotNamer namer(".");
     // A screenshot that fails ends nothing, but the run's status says so.
     bool screenshotFailed = false;
@@ -95,6 +101,7 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
     engineOptions.world = world.world;
     auto engine = std::make_unique<Engine>(
         EngineBackends{xms, *clock, host->mouse(), host->display(), console, ipx, host->input()}, engineOptions);
+    host->input().watch(engine.get());
     bool filesOpened = true;
     if (engine->start()) {
         filesOpened = outputs.files().open(error);
@@ -104,11 +111,14 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
         for (int64_t frame = 0; filesOpened && outputs.failure().empty(); ++frame) {
             const bool running = engine->runFrame();
             if (outputs.files().writesState()) outputs.files().writeStateLine(stateLine(engine->state(), frame));
+            if (host->display().shown()) settings.frameShown(host->display().place(), SDL_GetTicks());
             if (!running) break;
         }
     }
+    settings.finish();
     int status = engine->exitStatus();
     // The engine goes first: its clock and input report to the recorder.
+    host->input().watch(nullptr);
     engine.reset();
     host->input().recordInto(nullptr);
     if (!filesOpened) {

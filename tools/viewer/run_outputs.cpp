@@ -16,6 +16,8 @@ std::string RunOutputs::problem() const {
     if (!options_.world.empty()) claims.input(options_.world, "--world");
     if (!options_.record.empty()) claims.output(options_.record, "--record");
     files_.claim(claims);
+    // The viewer writes its settings file when the window changes.
+    if (!options_.settingsPath.empty()) claims.output(options_.settingsPath, "the settings file");
     return claims.clash();
 }
 

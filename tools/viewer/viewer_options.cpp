@@ -36,6 +36,26 @@ std::string parseWindowSize(const std::string& text, DisplaySettings& display) {
     return {};
 }
 
+// The settings file's values, or the defaults when there is none or it is
+// bad; `o.settingsPath` is left empty when the file must not be written.
+void loadSettings(const std::string& path, ViewerSettings& settings, ViewerOptions& o) {
+    std::string error;
+    const std::optional<std::string> text = readSettingsFile(path, error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "cellview: %s; its settings are not used\n", error.c_str());
+        return;
+    }
+    o.settingsText = SettingsText(text ? *text : defaultSettingsText());
+    std::vector<SettingsEntry> entries;
+    std::optional<std::string> problem = o.settingsText.parse(entries);
+    if (!problem) problem = applySettings(entries, settings);
+    if (problem) {
+        std::fprintf(stderr, "cellview: %s %s; its settings are not used\n", path.c_str(), problem->c_str());
+        return;
+    }
+    o.settingsPath = path;
+}
+
 }  // namespace
 
 int parseViewerOptions(int argc, char** argv, ViewerOptions& o) {
@@ -45,6 +65,8 @@ int parseViewerOptions(int argc, char** argv, ViewerOptions& o) {
     double sensitivity = 1.0;
     bool noAspect = false;
     bool noVsync = false;
+    std::string config;
+    bool noConfig = false;
 
     CLI::App app{"Shows the view engine in a desktop window. Keys: W S A D Q E move, B N relief on and off, "
                  "Escape ends; F11 or Alt+Enter fullscreen, F12 screenshot (cellview-NNNN.png in the current "
@@ -78,20 +100,41 @@ int parseViewerOptions(int argc, char** argv, ViewerOptions& o) {
     app.add_option("--state", o.state, "write one JSON state line per frame to FILE, as cellview-replay does")
         ->check(kNonEmptyName)
         ->type_name("FILE");
+    app.add_option("--config", config,
+                   "read the settings from FILE (default: $XDG_CONFIG_HOME/cellview/cellview.conf, or "
+                   "~/.config/cellview/cellview.conf)")
+        ->type_name("FILE");
+    app.add_flag("--no-config", noConfig, "use no settings file: neither read nor write one");
     if (const auto status = parseCommandLine(app, argc, argv, "cellview")) return *status;
+    DisplaySettings given;
     if (!window.empty()) {
-        const std::string error = parseWindowSize(window, o.display);
+        const std::string error = parseWindowSize(window, given);
         if (!error.empty()) {
             std::fprintf(stderr, "cellview: %s\n", error.c_str());
             return kUsageError;
         }
     }
+
+    ViewerSettings settings;
+    const std::string path = config.empty() ? defaultSettingsPath().string() : config;
+    if (!noConfig && !path.empty()) loadSettings(path, settings, o);
+    // The command line wins over the file.
     const std::map<std::string, ScalingMode> modes{
         {"sharp", ScalingMode::Sharp}, {"integer", ScalingMode::Integer}, {"smooth", ScalingMode::Smooth}};
-    o.display.scaling = modes.at(scaling);
-    o.display.shape = noAspect ? PixelShape::Square : PixelShape::Tall;
-    o.display.vsync = !noVsync;
-    o.mouseSensitivityPerMille = static_cast<int>(std::nearbyint(sensitivity * PointerScaler::kSensitivityOne));
+    if (app.count("--scaling")) settings.display.scaling = modes.at(scaling);
+    if (noAspect) settings.display.shape = PixelShape::Square;
+    if (noVsync) settings.display.vsync = false;
+    if (o.display.fullscreen) settings.display.fullscreen = true;
+    if (!window.empty()) {
+        settings.display.windowWidth = given.windowWidth;
+        settings.display.windowHeight = given.windowHeight;
+    }
+    if (app.count("--mouse-sensitivity"))
+        settings.mouseSensitivityPerMille = static_cast<int>(std::nearbyint(sensitivity * PointerScaler::kSensitivityOne));
+    o.display = settings.display;
+    o.mouseSensitivityPerMille = settings.mouseSensitivityPerMille;
+    o.pad = settings.pad;
+    o.keys = settings.keys;
     return -1;
 }
 

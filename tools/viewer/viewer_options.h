@@ -6,6 +6,7 @@
 
 #include "common/command_line.h"
 #include "host/desktop/sdl_display.h"
+#include "viewer_settings.h"
 
 namespace cellview {
 
@@ -18,10 +19,19 @@ struct ViewerOptions {
     std::string world;
     DisplaySettings display;
     int mouseSensitivityPerMille = 0;
+    PadSettings pad;
+    KeyBindings keys = KeyBindings::defaults();
+    // The settings file the window's changes go to (empty: none), and its
+    // text as read (or the default text when there is no file yet).
+    std::string settingsPath;
+    SettingsText settingsText;
 };
 
-// Fills `options`; returns -1 to run, or the status to exit with at once
-// (0 after --help, kUsageError after a one-line message on standard error).
+// Fills `options` from the settings file, then the command line over it;
+// returns -1 to run, or the status to exit with at once (0 after --help,
+// kUsageError after a one-line message on standard error). A settings file
+// that cannot be used is one line on standard error, and the run goes on
+// without it.
 int parseViewerOptions(int argc, char** argv, ViewerOptions& options);
 
 }  // namespace cellview

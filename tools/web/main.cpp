@@ -3,6 +3,8 @@
 // each call, so nothing here calls back into the page.
 #include <emscripten/emscripten.h>
 
+#include <string>
+
 #include "host/web/web_session.h"
 
 namespace {
@@ -15,6 +17,7 @@ struct WebHost {
     WebHost(const char* dataFolder, const char* worldFile, const char* worldName)
         : session(performanceNanoseconds, dataFolder, worldFile, worldName) {}
     cellview::WebSession session;
+    std::string stateText;
 };
 
 }  // namespace
@@ -45,6 +48,47 @@ EMSCRIPTEN_KEEPALIVE void cellview_mouse_motion(WebHost* host, int movedX, int m
 }
 EMSCRIPTEN_KEEPALIVE void cellview_mouse_buttons(WebHost* host, int buttons) {
     host->session.input().mouseButtons(static_cast<uint16_t>(buttons & 0x7));
+}
+
+// Gamepads by the page's index: buttons and axes as the input sampler names
+// them (PadButton, PadAxis), axes in -32768 ... 32767.
+EMSCRIPTEN_KEEPALIVE void cellview_pad_button(WebHost* host, int pad, int button, int down) {
+    if (button >= 0 && button < static_cast<int>(cellview::kPadButtonCount))
+        host->session.input().sampler().padButton(pad, static_cast<cellview::PadButton>(button), down != 0);
+}
+EMSCRIPTEN_KEEPALIVE void cellview_pad_axis(WebHost* host, int pad, int axis, int value) {
+    if (axis >= 0 && axis < static_cast<int>(cellview::kPadAxisCount))
+        host->session.input().sampler().padAxis(pad, static_cast<cellview::PadAxis>(axis), value);
+}
+EMSCRIPTEN_KEEPALIVE void cellview_pad_removed(WebHost* host, int pad) { host->session.input().sampler().padRemoved(pad); }
+EMSCRIPTEN_KEEPALIVE void cellview_pad_settings(WebHost* host, int deadZonePerMille, int pointerSpeedPerMille) {
+    host->session.input().sampler().setPadSettings(cellview::PadSettings{deadZonePerMille, pointerSpeedPerMille});
+}
+
+// The touch controls: the stick's axes, its buttons, and on the picture taps
+// and two-finger turns in screen pixels (the turn's motion in 1/64 CSS pixel
+// with the size the picture is shown at).
+EMSCRIPTEN_KEEPALIVE void cellview_touch_stick(WebHost* host, int x, int y) {
+    host->session.input().sampler().touchStick(x, y);
+}
+EMSCRIPTEN_KEEPALIVE void cellview_touch_button(WebHost* host, int button, int down) {
+    if (button >= 0 && button < static_cast<int>(cellview::kPadButtonCount))
+        host->session.input().sampler().touchButton(static_cast<cellview::PadButton>(button), down != 0);
+}
+EMSCRIPTEN_KEEPALIVE void cellview_touch_tap(WebHost* host, int x, int y) {
+    host->session.input().sampler().touchTap(static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+EMSCRIPTEN_KEEPALIVE void cellview_touch_turn_start(WebHost* host, int x, int y) {
+    host->session.input().sampler().touchTurnStarted(static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+EMSCRIPTEN_KEEPALIVE void cellview_touch_turn_move(WebHost* host, int dx, int dy, int shownWidth, int shownHeight) {
+    host->session.input().sampler().touchTurnMoved(dx, dy, cellview::pictureUnits(shownWidth, shownHeight));
+}
+EMSCRIPTEN_KEEPALIVE void cellview_touch_turn_end(WebHost* host) { host->session.input().sampler().touchTurnEnded(); }
+// The engine's state after the last frame, as one JSON line.
+EMSCRIPTEN_KEEPALIVE const char* cellview_state_line(WebHost* host) {
+    host->stateText = host->session.stateLine();
+    return host->stateText.c_str();
 }
 
 // 320 x 200 x 4 bytes of canvas pixels, the screen as shown.

@@ -2,6 +2,7 @@
 #include "host/common/input_sampler.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -47,7 +48,33 @@ void InputSampler::buttonReleased(uint16_t bit) {
 
 void InputSampler::swallowUntilReleased(uint16_t bit) { buttonsSwallowed_ |= bit; }
 
+void InputSampler::padButton(int pad, PadButton button, bool down) {
+    if (activePad_ < 0 && down) activePad_ = pad;
+    if (pad == activePad_) pad_.button(button, down);
+}
+
+// A stick pushed past its dead zone counts as a press: a player may pick up
+// a pad and walk off without touching a button.
+void InputSampler::padAxis(int pad, PadAxis axis, int32_t value) {
+    if (activePad_ < 0 && std::abs(value) > int64_t{32767} * padSettings_.deadZonePerMille / 1000) activePad_ = pad;
+    if (pad == activePad_) pad_.axis(axis, value);
+}
+
+void InputSampler::padRemoved(int pad) {
+    if (pad != activePad_) return;
+    activePad_ = -1;
+    pad_.reset();
+}
+
+void InputSampler::touchStick(int32_t x, int32_t y) {
+    touchPad_.axis(PadAxis::LeftX, x);
+    touchPad_.axis(PadAxis::LeftY, y);
+}
+
 void InputSampler::focusLost() {
+    pad_.reset();
+    touchPad_.reset();
+    goal_.cancel();
     keysHeld_.reset();
     keysPressedSince_.reset();
     buttonsHeld_ = buttonsPressedSince_ = buttonsReleasedSince_ = buttonsSwallowed_ = 0;
@@ -56,9 +83,29 @@ void InputSampler::focusLost() {
 }
 
 FrameInput InputSampler::sample(const FrameContext& at) {
+    const uint32_t elapsedMs = sampledBefore_ ? at.nowMs - lastSampleMs_ : 0;
+    lastSampleMs_ = at.nowMs;
+    sampledBefore_ = true;
+    const PadFrame pad = pad_.sample(padSettings_, at.nowMs, elapsedMs, at.reliefOn);
+    const PadFrame touch = touchPad_.sample(padSettings_, at.nowMs, elapsedMs, at.reliefOn);
+    const GoalFrame goal = goal_.sample(PointerAt{at.pointerX, at.pointerY, at.driverX, at.driverY});
+
     FrameInput frame;
     sampleKeys(frame.keys);
-    frame.mouse = sampleMouse(at);
+    for (size_t code = 0; code < frame.keys.size(); ++code)
+        if (pad.keys[code] || touch.keys[code]) frame.keys[code] = 1;
+    if (endRequested_) frame.keys[kScanEscape] = 1;
+
+    if (goal.active) {
+        // A touch on the picture puts the pointer exactly where it was made;
+        // other motion of the frame would only throw it off.
+        const FrameMouse hand = sampleMouse(at, 0, 0);
+        frame.mouse = FrameMouse{goal.dx, goal.dy, static_cast<uint16_t>(hand.buttons | goal.buttons)};
+        waitingDx_ = waitingDy_ = 0;
+    } else {
+        frame.mouse = sampleMouse(at, int64_t{pad.dx} + touch.dx, int64_t{pad.dy} + touch.dy);
+    }
+    frame.mouse.buttons |= pad.buttons | touch.buttons;
     return frame;
 }
 
@@ -67,9 +114,8 @@ void InputSampler::sampleKeys(KeyTable& keys) {
     keysPressedSince_.reset();
     for (uint16_t usage = 0; usage < kKeyUsageCount; ++usage) {
         if (!down[usage]) continue;
-        if (const auto key = setOneKeyForUsage(usage)) keys[key->code] = 1;
+        for (uint8_t code : bindings_.codesFor(usage)) keys[code] = 1;
     }
-    if (endRequested_) keys[kScanEscape] = 1;
 }
 
 // A button that went down and up again between two frames shows as down for
@@ -96,11 +142,11 @@ uint16_t InputSampler::reportButtons() {
 // be cut off waits for the next frame instead of being lost; at most one
 // driver range waits, so a hand that keeps pushing against an edge does not
 // leave the pointer drifting long after it stopped.
-FrameMouse InputSampler::sampleMouse(const FrameContext& at) {
+FrameMouse InputSampler::sampleMouse(const FrameContext& at, int64_t extraDx, int64_t extraDy) {
     constexpr int64_t kMaxX = EmulatedMouseDriver::kMaxX;
     constexpr int64_t kMaxY = EmulatedMouseDriver::kMaxY;
-    const int64_t wantDx = waitingDx_ + motionDx_;
-    const int64_t wantDy = waitingDy_ + motionDy_;
+    const int64_t wantDx = waitingDx_ + motionDx_ + extraDx;
+    const int64_t wantDy = waitingDy_ + motionDy_ + extraDy;
     motionDx_ = motionDy_ = 0;
     const int64_t dx = std::clamp<int64_t>(wantDx, -int64_t{at.driverX}, kMaxX - at.driverX);
     const int64_t dy = std::clamp<int64_t>(wantDy, -int64_t{at.driverY}, kMaxY - at.driverY);

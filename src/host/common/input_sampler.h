@@ -1,14 +1,19 @@
 // One frame's input from any host's devices. Hosts hand device events over as
 // they come (keys by their USB HID usage, pointer motion with the size the
-// picture is shown at, buttons, the loss of the focus); at the start of each
-// frame the sampler gives the key table, one mouse motion and one button word
-// the engine is to see, with no tap or click shorter than a frame lost.
+// picture is shown at, buttons, gamepads, touch, the loss of the focus); at
+// the start of each frame the sampler gives the key table, one mouse motion
+// and one button word the engine is to see, with no tap or click shorter
+// than a frame lost. Every device ends up as the engine's own inputs here,
+// so recordings and replays know nothing of them.
 #pragma once
 
 #include <array>
 #include <bitset>
 #include <cstdint>
 
+#include "host/common/key_bindings.h"
+#include "host/common/pad_mapping.h"
+#include "host/common/pointer_goal.h"
 #include "host/common/pointer_scaling.h"
 #include "host/common/scan_codes.h"
 
@@ -36,15 +41,23 @@ struct FrameInput {
     FrameMouse mouse;
 };
 
-// What the host reads off its mouse driver just before sampling.
+// What the host reads off its mouse driver, its engine and its clock just
+// before sampling.
 struct FrameContext {
     int16_t driverX = 320;
     int16_t driverY = 100;
+    int16_t pointerX = 0;  // the engine's pointer, screen pixels
+    int16_t pointerY = 0;
+    bool reliefOn = true;
+    uint32_t nowMs = 0;  // any steady clock of the host's
 };
 
 class InputSampler {
 public:
     explicit InputSampler(int sensitivityPerMille = PointerScaler::kSensitivityOne) : scaler_(sensitivityPerMille) {}
+
+    void setBindings(const KeyBindings& bindings) { bindings_ = bindings; }
+    void setPadSettings(const PadSettings& settings) { padSettings_ = settings; }
 
     // A repeated press (key repeat) changes nothing.
     void keyPressed(uint16_t usage);
@@ -58,9 +71,27 @@ public:
     // driver, which would act on them at a pointer the hand did not aim.
     void swallowUntilReleased(uint16_t bit);
 
-    // The host lost the keyboard and the mouse: every key and button is let
-    // go and pending motion is dropped, since their releases and motion would
-    // go elsewhere.
+    // Gamepads by any id the host keeps for them. Of several pads, the first
+    // to press a button (or push a stick past its dead zone) is the one
+    // played with until it goes away; the others are not listened to
+    // meanwhile.
+    void padButton(int pad, PadButton button, bool down);
+    void padAxis(int pad, PadAxis axis, int32_t value);
+    void padRemoved(int pad);
+
+    // The page's touch controls: a stick (axes as a pad's), buttons (the
+    // shoulders turn, north switches relief), taps and two-finger turns on
+    // the picture, in screen pixels.
+    void touchStick(int32_t x, int32_t y);
+    void touchButton(PadButton button, bool down) { touchPad_.button(button, down); }
+    void touchTap(int16_t x, int16_t y) { goal_.tap(x, y); }
+    void touchTurnStarted(int16_t x, int16_t y) { goal_.turnStarted(x, y); }
+    void touchTurnMoved(int32_t dx, int32_t dy, const PointerGeometry& shown) { goal_.turnMoved(dx, dy, shown); }
+    void touchTurnEnded() { goal_.turnEnded(); }
+
+    // The host lost the keyboard and the mouse: every key and button (and
+    // the pads and touches) is let go and pending motion is dropped, since
+    // their releases and motion would go elsewhere.
     void focusLost();
     // The user closed the window: from the frame about to run on, Escape is
     // held, so that frame ends the run. A focus loss cannot take it back.
@@ -71,8 +102,17 @@ public:
 
 private:
     void sampleKeys(KeyTable& keys);
-    FrameMouse sampleMouse(const FrameContext& at);
+    FrameMouse sampleMouse(const FrameContext& at, int64_t extraDx, int64_t extraDy);
     uint16_t reportButtons();
+
+    KeyBindings bindings_ = KeyBindings::defaults();
+    PadSettings padSettings_;
+    PadMapping pad_;
+    int activePad_ = -1;
+    PadMapping touchPad_;
+    PointerGoal goal_;
+    uint32_t lastSampleMs_ = 0;
+    bool sampledBefore_ = false;
 
     // Keys by usage: held now, and pressed since the last frame (so a tap
     // between two frames is down for one).

@@ -23,6 +23,12 @@ struct PointerGeometry {
     int drawableHeight = 0;
 };
 
+// Motion counted in the unit the picture's size is given in (a page's
+// layout unit), so window and drawable pixels are the picture's own.
+constexpr PointerGeometry pictureUnits(int width, int height) {
+    return PointerGeometry{width, height, width, height, width, height};
+}
+
 // A hand motion across the whole shown picture is 640 driver units across
 // (the driver counts two units per screen pixel) and 200 down, times the
 // sensitivity. What does not make a whole unit is kept for the next motion,

@@ -43,8 +43,9 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const DisplaySettings& settings, 
     windowSizeFor(settings, width, height);
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window =
-        SDL_CreateWindow("cellview", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    const int x = settings.placed ? settings.windowX : SDL_WINDOWPOS_CENTERED;
+    const int y = settings.placed ? settings.windowY : SDL_WINDOWPOS_CENTERED;
+    SDL_Window* window = SDL_CreateWindow("cellview", x, y, width, height, flags);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -71,7 +72,12 @@ SdlDisplay::SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* 
       texture_(texture),
       settings_(settings),
       connection_(connection),
-      pixels_(kScreenBytes, 0xFF000000u) {}
+      pixels_(kScreenBytes, 0xFF000000u) {
+    windowSizeFor(settings, windowed_.width, windowed_.height);
+    windowed_.placed = settings.placed;
+    windowed_.x = settings.windowX;
+    windowed_.y = settings.windowY;
+}
 
 SdlDisplay::~SdlDisplay() {
     // Taking a window down waits for the server to confirm it.
@@ -159,6 +165,18 @@ void SdlDisplay::toggleFullscreen() {
     if (connectionLost()) return;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+WindowPlace SdlDisplay::place() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full && shown_) {
+        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        windowed_.placed = true;
+    }
+    WindowPlace now = windowed_;
+    now.fullscreen = full;
+    return now;
 }
 
 PointerGeometry SdlDisplay::pointerGeometry() const {

@@ -30,6 +30,22 @@ struct DisplaySettings {
     // shape makes it.
     int windowWidth = 0;
     int windowHeight = 0;
+    // Its first place on the desktop; unplaced, it is centred.
+    bool placed = false;
+    int windowX = 0;
+    int windowY = 0;
+};
+
+// Where the window is and how large, as a settings file keeps it: the size
+// and place are the window's own, not the fullscreen ones.
+struct WindowPlace {
+    bool fullscreen = false;
+    int width = 0;
+    int height = 0;
+    bool placed = false;  // x and y known: not before the window was first shown windowed
+    int x = 0;
+    int y = 0;
+    bool operator==(const WindowPlace&) const = default;
 };
 
 class SdlDisplay final : public DisplayBackend {
@@ -60,6 +76,9 @@ public:
     const ColourTable& lastColours() const { return presentedColours_; }
 
     void toggleFullscreen();
+    // The window as it is now; while fullscreen, its size and place from
+    // before.
+    WindowPlace place();
     bool shown() const { return shown_; }
     // The window system has gone: nothing is drawn or asked of it any more.
     bool connectionLost() const { return connection_.lost(); }
@@ -86,6 +105,7 @@ private:
     ColourTable presentedColours_{};
     FrameListener listener_;
     bool shown_ = false;
+    WindowPlace windowed_{};
 };
 
 }  // namespace cellview

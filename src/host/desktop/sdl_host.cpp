@@ -58,6 +58,9 @@ std::unique_ptr<SdlHost> SdlHost::open(const DisplaySettings& display, int mouse
         SDL_Quit();
         return nullptr;
     }
+    // Without a controller subsystem (no device access) the viewer still runs
+    // on the keyboard and the mouse.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     std::unique_ptr<SdlHost> host(new SdlHost());
     host->display_ = SdlDisplay::create(display, host->connection_, error);
     if (!host->display_) return nullptr;

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "driver/engine.h"
 #include "host/common/session_recorder.h"
 
 namespace cellview {
@@ -43,12 +44,20 @@ void SdlInput::sampleFrameInput(KeyboardLayer& keyboard) {
     // run as closing the window does.
     if (display_.connectionLost() || (endWhen_ && endWhen_())) sampler_.endRequested();
     const MouseReading at = mouse_.read();
-    const FrameInput frame = sampler_.sample(FrameContext{at.x, at.y});
+    FrameContext context{at.x, at.y};
+    if (engine_) {
+        context.pointerX = engine_->state().pointer.pointerX;
+        context.pointerY = engine_->state().pointer.pointerY;
+        context.reliefOn = engine_->state().loop.reliefEnabled;
+    }
+    context.nowMs = SDL_GetTicks();
+    const FrameInput frame = sampler_.sample(context);
     deliverFrame(frame, keyboard, mouse_);
     if (recorder_) recorder_->inputSampled(frame.mouse, keyboard.keyDown);
 }
 
 void SdlInput::handle(const SDL_Event& event) {
+    if (gamepads_.handle(event, sampler_)) return;
     switch (event.type) {
     case SDL_QUIT:
         sampler_.endRequested();

@@ -1,4 +1,4 @@
-// Keyboard, mouse and window events from SDL, drained once per frame, at the
+// Keyboard, mouse, game controller and window events from SDL, drained once per frame, at the
 // start of the frame, through the input sampler into the keyboard layer and
 // the emulated mouse driver. The mouse is captured while the window has it;
 // focus loss lets it and every key go, and a click in the window takes it
@@ -10,6 +10,7 @@
 
 #include "host/common/input_sampler.h"
 #include "host/desktop/sdl_display.h"
+#include "host/desktop/sdl_gamepads.h"
 #include "platform/input_source.h"
 #include "platform/mouse.h"
 
@@ -17,6 +18,7 @@ union SDL_Event;
 
 namespace cellview {
 
+class Engine;
 class SessionRecorder;
 
 class SdlInput final : public InputSource {
@@ -25,6 +27,11 @@ public:
         : display_(display), mouse_(mouse), sampler_(sensitivityPerMille) {}
 
     void sampleFrameInput(KeyboardLayer& keyboard) override;
+
+    // The engine whose pointer and relief the sampler reads each frame: a
+    // pad's relief button switches the other way from what the engine shows.
+    void watch(const Engine* engine) { engine_ = engine; }
+    InputSampler& sampler() { return sampler_; }
 
     // Every frame's input, as sampled, goes to the recorder too.
     void recordInto(SessionRecorder* recorder) { recorder_ = recorder; }
@@ -44,6 +51,8 @@ private:
     SdlDisplay& display_;
     EmulatedMouseDriver& mouse_;
     InputSampler sampler_;
+    SdlGamepads gamepads_;
+    const Engine* engine_ = nullptr;
     SessionRecorder* recorder_ = nullptr;
     ScreenshotHandler screenshot_;
     std::function<bool()> endWhen_;

@@ -1,6 +1,17 @@
 // The browser backend's page side: runs the compiled engine one frame at a
-// time, draws its screen on a canvas and feeds it the keyboard and the mouse.
+// time, draws its screen on a canvas and feeds it the keyboard, the mouse,
+// gamepads and touch.
 "use strict";
+
+// The input sampler's pad buttons and axes, by number.
+const PAD_BUTTON = { south: 0, east: 1, west: 2, north: 3, back: 4, guide: 5, start: 6, leftStick: 7, rightStick: 8,
+                     leftShoulder: 9, rightShoulder: 10, up: 11, down: 12, left: 13, right: 14 };
+// The Gamepad API's standard layout, button by button; the triggers (6, 7)
+// are read as axes.
+const STANDARD_BUTTONS = [PAD_BUTTON.south, PAD_BUTTON.east, PAD_BUTTON.west, PAD_BUTTON.north,
+                          PAD_BUTTON.leftShoulder, PAD_BUTTON.rightShoulder, -1, -1, PAD_BUTTON.back, PAD_BUTTON.start,
+                          PAD_BUTTON.leftStick, PAD_BUTTON.rightStick, PAD_BUTTON.up, PAD_BUTTON.down, PAD_BUTTON.left,
+                          PAD_BUTTON.right, PAD_BUTTON.guide];
 
 class CellviewBackend {
   // `engine` is the module made by createCellviewEngine(); `canvas` shows the
@@ -30,7 +41,21 @@ class CellviewBackend {
       shownScreen: c("cellview_shown_screen", "number", ["number"]),
       colours: c("cellview_colours", "number", ["number"]),
       framesPresented: c("cellview_frames_presented", "number", ["number"]),
+      padButton: c("cellview_pad_button", null, ["number", "number", "number", "number"]),
+      padAxis: c("cellview_pad_axis", null, ["number", "number", "number", "number"]),
+      padRemoved: c("cellview_pad_removed", null, ["number", "number"]),
+      padSettings: c("cellview_pad_settings", null, ["number", "number", "number"]),
+      touchStick: c("cellview_touch_stick", null, ["number", "number", "number"]),
+      touchButton: c("cellview_touch_button", null, ["number", "number", "number"]),
+      touchTap: c("cellview_touch_tap", null, ["number", "number", "number"]),
+      touchTurnStart: c("cellview_touch_turn_start", null, ["number", "number", "number"]),
+      touchTurnMove: c("cellview_touch_turn_move", null, ["number", "number", "number", "number", "number"]),
+      touchTurnEnd: c("cellview_touch_turn_end", null, ["number"]),
+      stateLine: c("cellview_state_line", "string", ["number"]),
     };
+    // What each pad reported last, so only changes are handed on.
+    this.pads = new Map();
+    this.padSettings = { deadZone: 0.25, pointerSpeed: 1 };
     // The engine's pixels go into a 320 x 200 picture first, which is then
     // scaled onto the canvas without smoothing.
     this.picture = document.createElement("canvas");
@@ -67,6 +92,8 @@ class CellviewBackend {
     } else {
       this.host = this.api.create(this.dataFolder);
     }
+    this.pads.clear();
+    this.setPadSettings(this.padSettings);
     this.running = this.api.start(this.host) === 1;
     return this.running;
   }
@@ -74,6 +101,7 @@ class CellviewBackend {
   // One engine frame, then the canvas. False once the run has ended.
   frame() {
     if (!this.running) return false;
+    this.pollGamepads();
     this.running = this.api.runFrame(this.host) === 1;
     this.draw();
     return this.running;
@@ -83,6 +111,118 @@ class CellviewBackend {
     if (this.host) this.api.destroy(this.host);
     this.host = 0;
     this.running = false;
+  }
+
+  // Dead zone (0.05 ... 0.9) and pointer speed (0.1 ... 10) of the pads.
+  setPadSettings({ deadZone, pointerSpeed }) {
+    this.padSettings = { deadZone, pointerSpeed };
+    if (this.host) this.api.padSettings(this.host, Math.round(deadZone * 1000), Math.round(pointerSpeed * 1000));
+  }
+
+  // The engine's state after the last frame, as the replay tool's --state
+  // writes it.
+  state() { return this.host ? JSON.parse(this.api.stateLine(this.host)) : null; }
+
+  // The Gamepad API is read, not told: once per frame, before it runs, every
+  // pad in the standard layout hands over what changed.
+  pollGamepads() {
+    const pads = (navigator.getGamepads && navigator.getGamepads()) || [];
+    const seen = new Set();
+    for (const pad of pads) {
+      if (!pad || !pad.connected || pad.mapping !== "standard") continue;
+      seen.add(pad.index);
+      const last = this.pads.get(pad.index) || { buttons: [], axes: [] };
+      STANDARD_BUTTONS.forEach((button, i) => {
+        const down = !!(pad.buttons[i] && pad.buttons[i].pressed);
+        if (button >= 0 && down !== !!last.buttons[i]) this.api.padButton(this.host, pad.index, button, down ? 1 : 0);
+        last.buttons[i] = down;
+      });
+      const axes = [...pad.axes.slice(0, 4), pad.buttons[6] ? pad.buttons[6].value : 0,
+                    pad.buttons[7] ? pad.buttons[7].value : 0];
+      axes.forEach((v, axis) => {
+        const value = Math.max(-32768, Math.min(32767, Math.round((Number.isFinite(v) ? v : 0) * 32767)));
+        if (value !== last.axes[axis]) this.api.padAxis(this.host, pad.index, axis, value);
+        last.axes[axis] = value;
+      });
+      this.pads.set(pad.index, last);
+    }
+    for (const index of [...this.pads.keys()]) {
+      if (seen.has(index)) continue;
+      this.api.padRemoved(this.host, index);
+      this.pads.delete(index);
+    }
+  }
+
+  // Touch on the picture: a short touch is a tap at that place, two fingers
+  // turn. The page's own controls hand in the stick and the buttons.
+  attachTouch() {
+    const canvas = this.canvas;
+    const at = (touch) => {
+      const box = canvas.getBoundingClientRect();
+      return {
+        x: Math.floor(((touch.clientX - box.left) * 320) / box.width),
+        y: Math.floor(((touch.clientY - box.top) * 200) / box.height),
+      };
+    };
+    const middle = (touches) => ({
+      clientX: (touches[0].clientX + touches[1].clientX) / 2,
+      clientY: (touches[0].clientY + touches[1].clientY) / 2,
+    });
+    let gesture = null;
+    canvas.addEventListener("touchstart", (event) => {
+      event.preventDefault();
+      if (!this.running) return;
+      if (event.touches.length >= 2) {
+        if (gesture && gesture.kind === "turn") return;
+        const m = middle(event.touches);
+        const p = at(m);
+        gesture = { kind: "turn", last: m };
+        this.api.touchTurnStart(this.host, p.x, p.y);
+      } else if (!gesture) {
+        const t = event.touches[0];
+        gesture = { kind: "tap", x: t.clientX, y: t.clientY, start: performance.now() };
+      }
+    }, { passive: false });
+    canvas.addEventListener("touchmove", (event) => {
+      event.preventDefault();
+      if (!gesture || !this.running) return;
+      if (gesture.kind === "turn" && event.touches.length >= 2) {
+        const m = middle(event.touches);
+        const box = canvas.getBoundingClientRect();
+        const units = (v) => Math.round(v * 64);
+        this.api.touchTurnMove(this.host, units(m.clientX - gesture.last.clientX), units(m.clientY - gesture.last.clientY),
+                               units(box.width), units(box.height));
+        gesture.last = m;
+      } else if (gesture.kind === "tap") {
+        const t = event.touches[0];
+        if (Math.hypot(t.clientX - gesture.x, t.clientY - gesture.y) > 12) gesture.kind = "none";
+      }
+    }, { passive: false });
+    const end = (event) => {
+      event.preventDefault();
+      if (!gesture) return;
+      if (gesture.kind === "turn" && event.touches.length < 2) {
+        if (this.running) this.api.touchTurnEnd(this.host);
+        gesture = event.touches.length ? { kind: "none" } : null;
+      } else if (event.touches.length === 0) {
+        if (gesture.kind === "tap" && this.running && performance.now() - gesture.start < 500) {
+          const p = at(event.changedTouches[0]);
+          this.api.touchTap(this.host, p.x, p.y);
+        }
+        gesture = null;
+      }
+    };
+    canvas.addEventListener("touchend", end, { passive: false });
+    canvas.addEventListener("touchcancel", end, { passive: false });
+  }
+
+  // The touch stick, -1 ... 1 each way (up and left negative), and the
+  // touch buttons by the sampler's names.
+  touchStick(x, y) {
+    if (this.running) this.api.touchStick(this.host, Math.round(x * 32767), Math.round(y * 32767));
+  }
+  touchButton(name, down) {
+    if (this.running) this.api.touchButton(this.host, PAD_BUTTON[name], down ? 1 : 0);
   }
 
   exitStatus() { return this.host ? this.api.exitStatus(this.host) : 0; }

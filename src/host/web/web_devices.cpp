@@ -1,6 +1,7 @@
 // The browser's devices: input, canvas pixels, console text.
 #include "host/web/web_devices.h"
 
+#include "driver/engine.h"
 #include "host/web/web_keymap.h"
 
 namespace cellview {
@@ -14,10 +15,7 @@ bool WebInput::keyEvent(std::string_view code, bool pressed) {
 }
 
 void WebInput::mouseMotion(int32_t movedX, int32_t movedY, int32_t shownWidth, int32_t shownHeight) {
-    // Motion and picture are measured in the same unit, so the window is the
-    // picture's size in both of the scaler's senses.
-    const PointerGeometry shown{shownWidth, shownHeight, shownWidth, shownHeight, shownWidth, shownHeight};
-    sampler_.pointerMoved(movedX, movedY, shown);
+    sampler_.pointerMoved(movedX, movedY, pictureUnits(shownWidth, shownHeight));
 }
 
 void WebInput::mouseButtons(uint16_t buttons) {
@@ -30,7 +28,14 @@ void WebInput::mouseButtons(uint16_t buttons) {
 
 void WebInput::sampleFrameInput(KeyboardLayer& keyboard) {
     const MouseReading at = mouse_.read();
-    const FrameInput frame = sampler_.sample(FrameContext{at.x, at.y});
+    FrameContext context{at.x, at.y};
+    if (engine_) {
+        context.pointerX = engine_->state().pointer.pointerX;
+        context.pointerY = engine_->state().pointer.pointerY;
+        context.reliefOn = engine_->state().loop.reliefEnabled;
+    }
+    if (nowMs_) context.nowMs = nowMs_();
+    const FrameInput frame = sampler_.sample(context);
     deliverFrame(frame, keyboard, mouse_);
     last_.dx = frame.mouse.dx;
     last_.dy = frame.mouse.dy;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,20 @@
 
 namespace cellview {
 
+class Engine;
+
 class WebInput final : public InputSource {
 public:
     explicit WebInput(EmulatedMouseDriver& mouse) : mouse_(mouse) {}
+
+    // The engine whose pointer and relief the sampler reads, and a steady
+    // clock in milliseconds for the pads' timing.
+    void watch(const Engine* engine, std::function<uint32_t()> nowMs) {
+        engine_ = engine;
+        nowMs_ = std::move(nowMs);
+    }
+    // Pads, touch controls and their settings go straight to the sampler.
+    InputSampler& sampler() { return sampler_; }
 
     // A key event by KeyboardEvent.code; false when the key is not mapped.
     bool keyEvent(std::string_view code, bool pressed);
@@ -43,6 +55,8 @@ public:
 private:
     EmulatedMouseDriver& mouse_;
     InputSampler sampler_;
+    const Engine* engine_ = nullptr;
+    std::function<uint32_t()> nowMs_;
     uint16_t buttonsHeld_ = 0;
     ScriptFrame last_{};
 };

@@ -15,6 +15,24 @@
 
 namespace cellview {
 
+// The page's clock, keeping the count of the first stop since a frame began:
+// the one the frame ran on. As a run ends the exit hook stops the timer once
+// more, and a line holding that count would replay the last frame on another.
+class FrameCountTicks final : public TickSource {
+public:
+    explicit FrameCountTicks(SteadyClockTicks::NanosecondClock clock) : inner_(std::move(clock)) {}
+    void frameBegins() { counted_ = false; }
+    uint32_t frameCountMs() const { return counted_ ? frameCountMs_ : 0; }
+
+    void started() override { inner_.started(); }
+    uint32_t stoppedAfterMs() override;
+
+private:
+    SteadyClockTicks inner_;
+    bool counted_ = false;
+    uint32_t frameCountMs_ = 0;
+};
+
 class WebSession {
 public:
     // `clock`: the page's monotonic clock in nanoseconds.
@@ -43,11 +61,15 @@ public:
     const WebDisplay& display() const { return display_; }
     const WebConsole& console() const { return console_; }
     Engine& engine() { return *engine_; }
+    // The engine's state after the last frame, as cellview-replay --state
+    // writes it: for the page's tests.
+    std::string stateLine() const;
 
 private:
     HostXmsDriver xms_;
     EmulatedMouseDriver mouse_;
-    SteadyClockTicks clock_;
+    SteadyClockTicks::NanosecondClock now_;  // the pads' timing reads it too
+    FrameCountTicks clock_;
     WebInput input_;
     WebDisplay display_;
     WebConsole console_;

@@ -36,7 +36,6 @@ void SteadyClockTicks::started() {
 // reported, so the fraction stays in the next count and the counts of a run
 // add up to the time that passed.
 uint32_t SteadyClockTicks::stoppedAfterMs() {
-    lastCountMs_ = 0;
     if (!anchored_) {
         started();
         return 0;
@@ -47,8 +46,7 @@ uint32_t SteadyClockTicks::stoppedAfterMs() {
     const int64_t ms = elapsedNs / kNsPerMs;
     anchorNs_ += ms * kNsPerMs;
     // The timer keeps 16 bits of this; a longer stretch wraps there.
-    lastCountMs_ = static_cast<uint32_t>(ms);
-    return lastCountMs_;
+    return static_cast<uint32_t>(ms);
 }
 
 }  // namespace cellview

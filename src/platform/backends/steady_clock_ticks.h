@@ -21,14 +21,10 @@ public:
     void started() override;
     uint32_t stoppedAfterMs() override;
 
-    // The count the last stop reported.
-    uint32_t lastCountMs() const { return lastCountMs_; }
-
 private:
     NanosecondClock clock_;
     int64_t anchorNs_ = 0;
     bool anchored_ = false;
-    uint32_t lastCountMs_ = 0;
 };
 
 }  // namespace cellview
