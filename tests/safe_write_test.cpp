@@ -180,6 +180,16 @@ TEST(ReplacingFile, ALinkKeepsLeadingToTheFile) {
                                                                                   {"session.txt", "link to real/session.txt"}}));
 }
 
+// The longest name a folder entry may have is written like any other.
+TEST(ReplacingFile, TheLongestNameIsWrittenToo) {
+    ScratchFolder folder;
+    const fs::path target = folder.path() / std::string(255, 'n');
+    put(target, "old");
+    std::string error;
+    ASSERT_TRUE(replaceFile(target, bytesOf("new"), error)) << error;
+    EXPECT_EQ(folderContents(folder.path()), (std::map<std::string, std::string>{{std::string(255, 'n'), "new"}}));
+}
+
 TEST(ReplacingFile, ADeviceIsWrittenInPlace) {
     ReplacingFile file;
     ASSERT_TRUE(file.open("/dev/null")) << file.error();

@@ -12,6 +12,8 @@ constexpr size_t kBufferBytes = 64 * 1024;
 // A clash of random temporary names is rare; many in a row mean something
 // else is wrong.
 constexpr int kTemporaryNameTries = 100;
+// Of the target's name in its temporary's: a folder entry holds 255 bytes.
+constexpr size_t kLongestNamePart = 200;
 
 std::filesystem::path folderOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -24,7 +26,11 @@ std::filesystem::path temporaryNameFor(const std::filesystem::path& target) {
     uint64_t n = os::uniqueNumber();
     std::string suffix;
     for (int i = 0; i < 12; ++i, n /= 36) suffix += kDigits[n % 36];
-    return folderOf(target) / ("." + target.filename().string() + "." + suffix);
+    // A name as long as a folder entry may be still gets a temporary name
+    // that fits.
+    std::string name = target.filename().string();
+    if (name.size() > kLongestNamePart) name.resize(kLongestNamePart);
+    return folderOf(target) / ("." + name + "." + suffix);
 }
 
 }  // namespace
