@@ -131,7 +131,7 @@ TEST(BadScriptFiles, AHugeOrEndlessScriptIsRefusedAtTheLimit) {
         SCOPED_TRACE(script);
         const auto result = replayWithOutputs(out, script);
         EXPECT_EQ(result.status, kUsageError);
-        EXPECT_EQ(result.err, "cellview-replay: cannot read script " + shown + " (longer than 256 MiB)\n");
+        EXPECT_EQ(result.err, "cellview-replay: cannot read script " + shown + " (longer than 128 MiB)\n");
         EXPECT_EQ(entries(out.path()), (std::vector<std::string>{"endless", "sparse"}));
     }
 }

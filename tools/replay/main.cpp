@@ -35,9 +35,10 @@ struct Options {
     std::string world;
 };
 
-// More than a day of recorded frames, so that an endless or huge file given
-// as the script is refused after that much instead of read on.
-constexpr size_t kLargestScript = size_t{256} << 20;
+// Hours of recorded frames even when every frame differs and runs uncapped,
+// so that an endless file given as the script is refused after that much
+// instead of read on.
+constexpr size_t kLargestScript = size_t{128} << 20;
 
 // The whole script; false with `why` when it cannot be read.
 bool readScript(const std::string& name, std::string& text, std::string& why) {

@@ -14,10 +14,10 @@ struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Up to `atMost` bytes from `in` into `out` (char or uint8_t); false at a
-// read error, with `why`.
-template <typename Byte>
-bool readUpTo(std::FILE* in, size_t atMost, std::vector<Byte>& out, std::string& why) {
+// Up to `atMost` bytes from `in` into `out` (a byte vector or a string);
+// false at a read error, with `why`.
+template <typename Bytes>
+bool readUpTo(std::FILE* in, size_t atMost, Bytes& out, std::string& why) {
     // In pieces, so that a short file costs no more than its length.
     constexpr size_t kPiece = 1 << 16;
     out.clear();
@@ -69,17 +69,22 @@ bool readFileStart(const std::filesystem::path& path, size_t atMost, std::vector
 }
 
 bool readTextAtMost(std::FILE* in, size_t limit, std::string& text, std::string& why) {
-    std::vector<char> bytes;
-    if (!readUpTo(in, limit + 1, bytes, why)) return false;
-    if (bytes.size() > limit) {
-        why = "longer than " + sizeText(limit);
-        return false;
-    }
-    text.assign(bytes.begin(), bytes.end());
-    return true;
+    if (!readUpTo(in, limit + 1, text, why)) return false;
+    if (text.size() <= limit) return true;
+    text.clear();
+    text.shrink_to_fit();
+    why = "longer than " + sizeText(limit);
+    return false;
 }
 
 bool readTextAtMost(const std::filesystem::path& path, size_t limit, std::string& text, std::string& why) {
+    // A file that says it is longer (a sparse one of gigabytes) is not read
+    // at all; only devices and pipes have to be read to tell.
+    std::error_code ec;
+    if (const uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > limit) {
+        why = "longer than " + sizeText(limit);
+        return false;
+    }
     auto in = openForReading(path, why);
     return in && readTextAtMost(in.get(), limit, text, why);
 }
