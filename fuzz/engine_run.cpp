@@ -8,6 +8,7 @@
 
 #include "art/default_data.h"
 #include "common/fnv_hash.h"
+#include "driver/snapshot.h"
 #include "host/headless/headless_backend.h"
 
 namespace cellview::fuzz {
@@ -33,6 +34,7 @@ public:
 struct RunOutcome {
     uint64_t screens = 0;
     int exitStatus = 0;
+    bool restored = false;
     bool operator==(const RunOutcome&) const = default;
 };
 
@@ -58,8 +60,11 @@ void checkPlayer(const EngineState& s) {
     }
 }
 
+// The engine's frames after start-up, with a snapshot restored first when
+// one is given; `snapshotOut` takes the engine's snapshot at the end.
 RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames, DrawingPath path,
-                   const std::shared_ptr<const WorldFile>& world) {
+                   const std::shared_ptr<const WorldFile>& world, std::span<const uint8_t> snapshot,
+                   std::vector<uint8_t>* snapshotOut = nullptr) {
     HostXmsDriver xms;
     EmulatedMouseDriver mouse;
     ScriptedInput input(script, &mouse);
@@ -71,11 +76,14 @@ RunOutcome runOnce(const std::filesystem::path& folder, const ReplayScript& scri
     options.drawingPath = path;
     options.world = world;
     Engine engine(EngineBackends{xms, input, mouse, display, console, ipx, input}, options);
+    bool restored = false;
     if (engine.start()) {
         if (!world) stageObjects(engine.state().objects);
+        if (!snapshot.empty()) restored = engine.restoreSnapshot(snapshot) == SnapshotStatus::Restored;
         for (int frame = 0; frame < maxFrames && engine.runFrame(); ++frame) checkPlayer(engine.state());
+        if (snapshotOut) *snapshotOut = engine.saveSnapshot();
     }
-    return RunOutcome{display.hash, engine.exitStatus()};
+    return RunOutcome{display.hash, engine.exitStatus(), restored};
 }
 
 ReplayScript parseTour() {
@@ -131,15 +139,22 @@ const ReplayScript& tourScript() {
     return tour;
 }
 
-void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames,
-                 const std::shared_ptr<const WorldFile>& world) {
-    const RunOutcome fast = runOnce(folder, script, maxFrames, DrawingPath::Fast, world);
-    const RunOutcome plain = runOnce(folder, script, maxFrames, DrawingPath::Plain, world);
+bool runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames,
+                 const std::shared_ptr<const WorldFile>& world, std::span<const uint8_t> snapshot) {
+    const RunOutcome fast = runOnce(folder, script, maxFrames, DrawingPath::Fast, world, snapshot);
+    const RunOutcome plain = runOnce(folder, script, maxFrames, DrawingPath::Plain, world, snapshot);
     if (!(fast == plain)) {
         std::fprintf(stderr, "cellview fuzz: the fast and the plain drawing paths differ (status %d/%d)\n",
                      fast.exitStatus, plain.exitStatus);
         std::abort();
     }
+    return fast.restored;
+}
+
+std::vector<uint8_t> snapshotAfter(const std::filesystem::path& folder, const ReplayScript& script, int frames) {
+    std::vector<uint8_t> snapshot;
+    runOnce(folder, script, frames, DrawingPath::Fast, nullptr, {}, &snapshot);
+    return snapshot;
 }
 
 }  // namespace cellview::fuzz

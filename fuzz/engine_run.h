@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "host/common/replay_script.h"
 #include "world/world_file.h"
@@ -38,8 +40,14 @@ const ReplayScript& tourScript();
 // when the two runs show different screens or colours, which they never may.
 // A start-up that stops (a short data file) is a normal outcome. With a
 // world, every frame must leave the player inside the border ring and out of
-// blocking cells (but for a door shut around them).
-void runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames,
-                 const std::shared_ptr<const WorldFile>& world = nullptr);
+// blocking cells (but for a door shut around them). With a snapshot, both
+// engines restore it right after start-up; aborts too when the two restores
+// do not end alike. Returns whether it was restored.
+bool runBothWays(const std::filesystem::path& folder, const ReplayScript& script, int maxFrames,
+                 const std::shared_ptr<const WorldFile>& world = nullptr, std::span<const uint8_t> snapshot = {});
+
+// The snapshot of an engine on `folder` after the first `frames` frames of
+// `script`.
+std::vector<uint8_t> snapshotAfter(const std::filesystem::path& folder, const ReplayScript& script, int frames);
 
 }  // namespace cellview::fuzz

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@
 #include "world/world_file.h"
 
 namespace cellview {
+
+enum class SnapshotStatus : int;
 
 struct EngineBackends {
     XmsDriver& xms;
@@ -100,6 +103,13 @@ public:
     // One frame of the loop. False once the loop has ended (Escape held at the
     // end of the frame) and shutdown has run.
     bool runFrame();
+
+    // The state every later frame depends on, between two frames of a
+    // running engine (snapshot.h), and back: restored into an engine started
+    // on the same data files and world, the next frames are the ones the
+    // saved engine would have drawn. Empty when the engine is not running.
+    std::vector<uint8_t> saveSnapshot();
+    SnapshotStatus restoreSnapshot(std::span<const uint8_t> snapshot);
 
     RunPhase phase() const { return phase_; }
     int exitStatus() const { return exitStatus_; }

@@ -21,6 +21,11 @@ public:
     virtual uint16_t reset() = 0;  // FFFFh installed, 0 none
     virtual MouseReading read() = 0;
     virtual void setPosition(int16_t x, int16_t y) = 0;
+
+    // What a later read depends on, so that a snapshot of a run can carry
+    // the driver along: position and buttons.
+    virtual MouseReading driverState() const = 0;
+    virtual void setDriverState(const MouseReading& state) = 0;
 };
 
 // A driver of our own in the common driver's mode-13h scale: 0..639 across
@@ -34,6 +39,12 @@ public:
     uint16_t reset() override;
     MouseReading read() override { return MouseReading{x_, y_, buttons_}; }
     void setPosition(int16_t x, int16_t y) override;
+    MouseReading driverState() const override { return MouseReading{x_, y_, buttons_}; }
+    // The position clamps to the driver's ranges, as every repositioning does.
+    void setDriverState(const MouseReading& state) override {
+        setPosition(state.x, state.y);
+        buttons_ = state.buttons;
+    }
 
     void addMotion(int32_t dx, int32_t dy);
     void setButtons(uint16_t buttons) { buttons_ = buttons; }
@@ -51,6 +62,8 @@ public:
     uint16_t reset() override { return 0; }
     MouseReading read() override { return MouseReading{160, 100, 0}; }
     void setPosition(int16_t, int16_t) override {}
+    MouseReading driverState() const override { return MouseReading{160, 100, 0}; }
+    void setDriverState(const MouseReading&) override {}
 };
 
 class MouseLayer {

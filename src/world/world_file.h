@@ -80,6 +80,10 @@ std::optional<WorldError> checkWorld(const WorldFile& world);
 // gives the same world.
 std::string formatWorldFile(const WorldFile& world, std::string_view comment = {});
 
+// What a world file says about its own format, as comment lines for whoever
+// opens one to make a world of their own (the exported and the saved ones).
+extern const char* const kWorldFileGuide;
+
 // One legend line's meaning for a cell ("solid 2 2 2 2", "door 2 2 closing"),
 // or nothing when the format cannot state the cell.
 std::optional<std::string> describeCell(const MapCell& cell);

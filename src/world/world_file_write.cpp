@@ -30,6 +30,26 @@ void appendComment(std::string& text, std::string_view comment) {
 
 }  // namespace
 
+const char* const kWorldFileGuide =
+    "A world for cellview: 64 rows of 64 cells, one character per cell.\n"
+    "Row y = 0 is the top (north) row, column x = 0 the left (west); the border must be solid.\n"
+    "\n"
+    "legend C solid W N E S   C is a solid block; its faces toward -x (west), -y (north),\n"
+    "                         +x (east) and +y (south) show texture pages W, N, E and S\n"
+    "                         (W is 1 to 9, the others 0 to 9; page 0 is the door leaves')\n"
+    "legend C open            C is an open cell\n"
+    "legend C door KIND [OPENING [STATE]]\n"
+    "                         C is an open cell with a door. Kinds 1 and 2 open and stay open;\n"
+    "                         3 and 4 rattle open to 7 and fall shut, never letting anyone by.\n"
+    "                         Kinds 1 and 3 are passed along x, 2 and 4 along y. OPENING is 0 (shut)\n"
+    "                         to 63 (kinds 3 and 4: 7), STATE idle, opening or closing.\n"
+    "'#' (solid 2 2 2 2) and '.' (open) mean that without a legend line.\n"
+    "\n"
+    "start X Y [FACING]       the start cell, facing east, north, west or south\n"
+    "object X Y               where the next object stands, 64 units a cell (a cell's centre:\n"
+    "                         x * 64 + 32); the rest of the 101 stand in random open cells\n"
+    "Lines starting with # are comments, except the 64 rows after grid.";
+
 std::optional<std::string> describeCell(const MapCell& cell) {
     const auto& b = cell.bytes;
     if (cell.solid()) {

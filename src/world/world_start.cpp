@@ -16,4 +16,9 @@ WorldLayout layOutWorld(const WorldFile* world) {
     return layout;
 }
 
+WorldFile generatedWorldFile() {
+    const WorldLayout layout = layOutWorld(nullptr);
+    return *worldFromCells(layout.map, WorldStart{}, {});
+}
+
 }  // namespace cellview

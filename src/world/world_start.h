@@ -18,4 +18,8 @@ struct WorldLayout {
 // objects as start-up does.
 WorldLayout layOutWorld(const WorldFile* world);
 
+// The generated world as a world file: its grid, its door, the default start
+// and no listed objects, so it runs exactly as no world file does.
+WorldFile generatedWorldFile();
+
 }  // namespace cellview

@@ -1,7 +1,8 @@
 // The page end to end in headless Chromium: the first frame against the
 // headless replay tool, the canvas against the frame, walking, a bad data
-// file, and Escape. Needs CELLVIEW_SITE (the built page), CELLVIEW_REPLAY (the
-// replay tool) and CELLVIEW_BROWSER_OUT (where screenshots go).
+// file, the map editor's world against its saved file, and Escape. Needs
+// CELLVIEW_SITE (the built page), CELLVIEW_REPLAY and CELLVIEW_ASSETS (the
+// replay and asset tools) and CELLVIEW_BROWSER_OUT (where screenshots go).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync, execFileSync } from "node:child_process";
@@ -263,6 +264,304 @@ test("the gallery world runs as the replay runs it, and a bad world file is refu
   assert.equal((await status()).exitStatus, 65);
 
   await page.click("#world-generated");
+  await waitForState("running");
+});
+
+// The map editor's cell (x, y) on the screen, for the mouse.
+async function mapPoint(x, y) {
+  const { left, top, zoom } = await page.evaluate(() => {
+    const box = document.getElementById("ed-map").getBoundingClientRect();
+    return { left: box.left, top: box.top, zoom: window.__cellviewEditor.zoom() };
+  });
+  return { x: left + (x + 0.5) * 12 * zoom, y: top + (y + 0.5) * 12 * zoom };
+}
+
+async function clickCell(x, y) {
+  const p = await mapPoint(x, y);
+  await page.mouse.click(p.x, p.y);
+}
+
+async function dragCells(x0, y0, x1, y1) {
+  const a = await mapPoint(x0, y0);
+  const b = await mapPoint(x1, y1);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move((a.x + b.x) / 2, (a.y + b.y) / 2, { steps: 3 });
+  await page.mouse.move(b.x, b.y, { steps: 3 });
+  await page.mouse.up();
+}
+
+// Saves what the page offers for download, through the button that offers it.
+async function downloadFrom(button, name) {
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
+  const file = path.join(outDir, name);
+  await download.saveAs(file);
+  return file;
+}
+
+// The world the editor offers for download.
+const savedWorld = (name) => downloadFrom("#ed-save", name);
+
+const tool = (name) => page.check(`input[name=ed-tool][value=${name}]`);
+
+test("a world painted in the editor plays as the replay plays its saved file, and undo leads back",
+     { timeout: 180000 }, async () => {
+  await page.click("#tab-edit");
+  await page.waitForFunction(() => window.__cellviewStatus.state === "halted");
+  assert.ok(await page.locator("#editor").isVisible());
+  while ((await page.evaluate(() => window.__cellviewEditor.zoom())) > 0.5) await page.click("#ed-zoom-out");
+  await page.evaluate(() => { const box = document.getElementById("ed-map-box"); box.scrollLeft = 0; box.scrollTop = 0; });
+
+  // A room: a block of stone, hollowed out, a rattling door in its east
+  // wall, a pillar with four pages, the start facing the door, an object.
+  await tool("block");
+  await page.check("#ed-rectangle");
+  await dragCells(20, 20, 32, 30);
+  await tool("open");
+  await dragCells(21, 21, 29, 29);
+  await tool("door");
+  await page.selectOption("#ed-door-kind", "3");
+  await page.uncheck("#ed-rectangle");
+  await clickCell(30, 25);
+  await tool("block");
+  await page.uncheck("#ed-all-faces");
+  for (const [face, pageNumber] of [[0, 1], [1, 5], [2, 8], [3, 9]]) {
+    await page.click(`#ed-faces button[data-face="${face}"]`);
+    await page.click(`#ed-pages button[data-page="${pageNumber}"]`);
+  }
+  await clickCell(27, 23);
+  await tool("start");
+  await page.selectOption("#ed-facing", "east");
+  await clickCell(25, 25);
+  await tool("object");
+  await clickCell(27, 27);
+
+  // What the loader refuses, the editor refuses, and says why.
+  await tool("open");
+  await clickCell(0, 10);
+  assert.match(await page.locator("#ed-message").innerText(),
+               /Refused: row 10, column 0 is on the border, which must be solid/);
+  await tool("block");
+  await page.check("#ed-all-faces");
+  await clickCell(25, 25);
+  assert.match(await page.locator("#ed-message").innerText(), /Refused: start: cell \(25, 25\) is solid/);
+  await page.screenshot({ path: path.join(outDir, "cellview-editor.png") });
+  // The rattling door never opens: the room is all the start can reach.
+  const warnings = await page.evaluate(() => document.getElementById("ed-warnings").textContent);
+  assert.match(warnings, /a region of \d+ open cells around \(\d+, \d+\) that the start cannot reach/);
+
+  const room = await savedWorld("room.world");
+  const text = fs.readFileSync(room, "utf8");
+  assert.match(text, /^start 25 25 east$/m);
+  assert.match(text, /^legend . door 3$/m);
+  assert.match(text, /^legend . solid 1 5 8 9$/m);
+  assert.match(text, /^object 1760 1760$/m);
+
+  // Play, walk toward the door, and compare every frame with the replay.
+  await page.click("#ed-play");
+  await waitForState("running");
+  await waitForFrames(1);
+  assert.ok(await page.locator("#screen").isVisible());
+  await page.evaluate(() => window.__cellviewResume());
+  await page.keyboard.down("KeyW");
+  await page.waitForTimeout(1200);
+  await page.keyboard.up("KeyW");
+  await page.waitForTimeout(200);
+  await page.evaluate(() => window.__cellviewPause());
+  await page.screenshot({ path: path.join(outDir, "cellview-editor-play.png") });
+  const journal = await page.evaluate(() => window.__cellviewJournal.slice());
+  const hashes = await page.evaluate((code) => window.__cellviewFrames.map((0, eval)(code)), `(${fnv1a.toString()})`);
+  assert.ok(journal.length > 20 && hashes.length === journal.length, `${journal.length} frames`);
+  assert.ok(journal.some((line) => line.split(" ")[4].split(",").includes("17")), "W never reached the engine");
+  const stateFile = path.join(outDir, "room.state");
+  const replayed = replay("room", journal.join("\n") + "\n", ["--world", room, "--state", stateFile]);
+  assert.equal(replayed.length, journal.length);
+  replayed.forEach((frame, i) => assert.equal(fnv1a(frame), hashes[i], `frame ${i} differs from the replay`));
+  const states = fs.readFileSync(stateFile, "utf8").trim().split("\n").map((l) => JSON.parse(l));
+  assert.deepEqual([states[0].cellX, states[0].cellY], [25, 25]);
+  assert.ok(states[states.length - 1].cellX > 25, "the player did not walk east");
+
+  // Back in the editor, the world is as it was left, also after a reload.
+  await page.click("#tab-edit");
+  await page.reload();
+  await page.waitForFunction(() => window.__cellviewEditor && window.__cellviewEditor.ready);
+  await page.click("#tab-edit");
+  assert.equal(fs.readFileSync(await savedWorld("room-again.world"), "utf8"), text);
+
+  // Playing from a cell of the room starts there; the world keeps its start.
+  await page.click("#ed-play-here");
+  await clickCell(22, 28);
+  await waitForState("running");
+  await waitForFrames(1);
+  const fromHere = await fromPage("window.__cellviewFrames[0]");
+  const moved = path.join(outDir, "room-from-here.world");
+  fs.writeFileSync(moved, text.replace(/^start 25 25 east$/m, "start 22 28 east"));
+  const [expectedHere] = replay("room-from-here", "0 0 0 0\n", ["--world", moved]);
+  assert.ok(expectedHere.equals(fromHere), "the first frame played from (22, 28) differs from the replay's");
+  await page.click("#ed-back");
+  assert.equal(fs.readFileSync(await savedWorld("room-kept.world"), "utf8"), text);
+
+  let steps = 0;
+  while (await page.isEnabled("#ed-undo")) {
+    await page.click("#ed-undo");
+    steps++;
+  }
+  assert.equal(steps, 6);
+  const exported = path.join(outDir, "export.world");
+  const run = spawnSync(process.env.CELLVIEW_ASSETS, ["world", "export", exported], { encoding: "utf8" });
+  assert.equal(run.status, 0, run.stderr);
+  assert.equal(fs.readFileSync(await savedWorld("undone.world"), "utf8"), fs.readFileSync(exported, "utf8"));
+  await page.click("#tab-play");
+  await waitForState("running");
+});
+
+test("the editor fits beside the map at 1280 x 800 and stacks on a phone", { timeout: 60000 }, async () => {
+  await page.click("#tab-edit");
+  const layout = () => page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    return { map: box("ed-map-box").toJSON(), panel: box("ed-panel").toJSON(), bar: box("ed-bar").toJSON(),
+             pageWidth: document.documentElement.scrollWidth };
+  });
+  try {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    const wide = await layout();
+    assert.ok(wide.panel.left >= wide.map.right, "the tools are not beside the map");
+    assert.ok(wide.map.bottom <= 800 && wide.map.height >= 500, `the map box runs from ${wide.map.top} to ${wide.map.bottom}`);
+    assert.ok(wide.bar.height < 50, "the tool bar wraps");
+    assert.ok(wide.pageWidth <= 1280);
+    await page.setViewportSize({ width: 390, height: 844 });
+    const narrow = await layout();
+    assert.ok(narrow.panel.top >= narrow.map.bottom, "the tools are not under the map");
+    assert.ok(narrow.pageWidth <= 390, `the page is ${narrow.pageWidth} pixels wide`);
+    assert.ok(narrow.map.width >= 340 && narrow.map.right <= 390);
+
+    // On a phone two fingers move the map; the door the first one painted
+    // is taken back.
+    await page.check("input[name=ed-tool][value=door]");
+    await page.uncheck("#ed-rectangle");
+    while ((await page.evaluate(() => window.__cellviewEditor.zoom())) < 2) await page.click("#ed-zoom-in");
+    const moved = await page.evaluate(async () => {
+      const canvas = document.getElementById("ed-map");
+      const box = document.getElementById("ed-map-box");
+      const undoBefore = document.getElementById("ed-undo").title;
+      box.scrollLeft = 200;
+      box.scrollTop = 200;
+      const shown = canvas.getBoundingClientRect();
+      const at = (x, y) => ({ clientX: shown.left + x, clientY: shown.top + y });
+      const touch = (type, id, x, y) => canvas.dispatchEvent(new PointerEvent(type, {
+        pointerType: "touch", pointerId: id, isPrimary: id === 11, bubbles: true, cancelable: true, ...at(x, y) }));
+      const frame = () => new Promise((done) => requestAnimationFrame(() => done()));
+      const cellInfo = (x, y) => {
+        canvas.dispatchEvent(new PointerEvent("pointermove", { pointerType: "mouse", bubbles: true, ...at(x, y) }));
+        return document.getElementById("ed-cell-info").textContent;
+      };
+      const before = cellInfo(260, 260);
+      touch("pointerdown", 11, 260, 260);
+      const painted = cellInfo(260, 260);
+      touch("pointerdown", 12, 300, 300);
+      touch("pointermove", 11, 240, 230);
+      touch("pointermove", 12, 280, 270);
+      touch("pointerup", 11, 240, 230);
+      touch("pointerup", 12, 280, 270);
+      await frame();
+      // The map moved 20 and 30 pixels under the fingers: the same cell.
+      const after = cellInfo(240, 230);
+      return { left: box.scrollLeft, top: box.scrollTop, undoBefore, undoAfter: document.getElementById("ed-undo").title,
+               before, painted, after };
+    });
+    assert.match(moved.painted, /door of kind 3/, "the first finger did not paint");
+    assert.deepEqual([moved.left, moved.top], [220, 230], "two fingers did not move the map with them");
+    assert.equal(moved.after, moved.before, "the door was not taken back");
+    assert.equal(moved.undoAfter, moved.undoBefore, "the taken-back stroke became a step");
+  } finally {
+    await page.setViewportSize({ width: 1100, height: 1000 });
+    await page.click("#tab-play");
+  }
+});
+
+test("a downloaded recording replays in cellview-replay to the page's frames", { timeout: 120000 }, async () => {
+  await page.click("#world-generated");
+  await waitForState("running");
+  await page.evaluate(() => window.__cellviewResume());
+  await page.keyboard.down("KeyW");
+  await page.waitForTimeout(500);
+  await page.keyboard.down("KeyE");
+  await page.waitForTimeout(300);
+  await page.keyboard.up("KeyE");
+  await page.keyboard.up("KeyW");
+  await page.evaluate(() => window.__cellviewPause());
+  const file = await downloadFrom("#download-recording", "page-session.txt");
+  const text = fs.readFileSync(file, "utf8");
+  assert.match(text, /^# cellview \S+ session recording; replay it with cellview-replay\n/);
+  assert.match(text, /\n# data data\.gfx sha256 [0-9a-f]{64}\n/);
+  const hashes = await page.evaluate((code) => window.__cellviewFrames.map((0, eval)(code)), `(${fnv1a.toString()})`);
+  // The header is the viewer's: the replay finds the data files the same, and warns of nothing.
+  const frames = path.join(outDir, "page-session.raw");
+  fs.rmSync(frames, { force: true });
+  const run = spawnSync(replayTool, ["--data", site, "--frames", frames, file], { encoding: "utf8" });
+  assert.equal(run.status, 0, run.stderr);
+  assert.equal(run.stderr, "");
+  const raw = fs.readFileSync(frames);
+  assert.equal(raw.length / FRAME_BYTES, hashes.length, "a frame for every frame the page ran");
+  for (let i = 0; i < hashes.length; i++) {
+    assert.equal(fnv1a(raw.subarray(i * FRAME_BYTES, (i + 1) * FRAME_BYTES)), hashes[i], `frame ${i}`);
+  }
+});
+
+test("Save picture saves the frame on screen as a PNG in its exact colours", { timeout: 60000 }, async () => {
+  const file = await downloadFrom("#save-picture", "page-picture.png");
+  const png = fs.readFileSync(file);
+  const differing = await page.evaluate(async (encoded) => {
+    const bytes = Uint8Array.from(atob(encoded), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const frame = window.__cellviewFrames[window.__cellviewFrames.length - 1];
+    const { colours } = window.__cellviewScreen();
+    const widen = (c) => (c << 2) | (c >> 4);
+    if (bitmap.width !== 320 || bitmap.height !== 200) return -1;
+    let bad = 0;
+    for (let i = 0; i < 64000; i++)
+      for (let k = 0; k < 3; k++) if (pixels[i * 4 + k] !== widen(colours[frame[i] * 3 + k])) bad++;
+    return bad;
+  }, png.toString("base64"));
+  assert.equal(differing, 0, "the picture is not the frame through the colour table");
+});
+
+test("a recording watched in the page shows the replay's frames wherever the controls put it", { timeout: 120000 },
+     async () => {
+  // A recording as the viewer writes it: the header the page wrote above
+  // (the viewer's format) over a walk through the door.
+  const header = fs.readFileSync(path.join(outDir, "page-session.txt"), "utf8").split("\n")
+    .filter((line) => line.startsWith("#")).join("\n") + "\n";
+  const script = header + fs.readFileSync(new URL("../regression/door.txt", import.meta.url), "utf8");
+  const expected = replay("watched", script);
+  const last = expected.length - 1;
+  const file = path.join(outDir, "watched.txt");
+  fs.writeFileSync(file, script);
+  await page.setInputFiles("#file-recording", file);
+  await waitForState("watching");
+  assert.equal(await page.locator("#watch-controls").isVisible(), true);
+  const shownIs = async (frame) => {
+    await page.waitForFunction((k) => window.__cellviewStatus.watchFrame === k, frame, { timeout: 20000 });
+    const shown = await fromPage("window.__cellviewPresented()");
+    assert.ok(shown.equals(expected[frame]), `frame ${frame} is not the replay's`);
+  };
+  // Keys and buttons alike.
+  await page.keyboard.press("Space");
+  await page.keyboard.press("End");
+  await shownIs(last);
+  await page.keyboard.press("Comma");
+  await shownIs(last - 1);
+  await page.click("#watch-buttons [data-key=Home]");
+  await shownIs(0);
+  await page.click("#watch-buttons [data-key=Period]");
+  await shownIs(1);
+  assert.match(await page.locator("#watch-readout").innerText(), /^0:00\.\d \/ \d+:\d\d\.\d\s+2\/\d+\s+1x$/);
+  await page.screenshot({ path: path.join(outDir, "cellview-watching.png") });
+  await page.click("#watch-stop");
   await waitForState("running");
 });
 

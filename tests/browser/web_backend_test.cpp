@@ -9,6 +9,7 @@
 #include "host/common/scan_codes.h"
 #include "host/web/web_keymap.h"
 #include "host/web/web_session.h"
+#include "host/web/web_watch.h"
 #include "support/test_support.h"
 
 namespace cellview {
@@ -198,6 +199,43 @@ TEST(WebSession, RunsOnAWorldFileAndRefusesABadOne) {
     EXPECT_FALSE(bad.runFrame());
     EXPECT_EQ(bad.exitStatus(), kWorldRefusedStatus);
     EXPECT_EQ(bad.console().text(), "mine.world:1: the file has no grid\n");
+}
+
+// Watching in the page: the keys move the clock as in the viewer, and the
+// frame shown is the straight replay's frame of that number.
+TEST(WebWatch, ShowsTheReplaysFramesWhereTheKeysPutIt) {
+    const std::string text =
+        testing::readTextFile(std::filesystem::path(CELLVIEW_TEST_SOURCE_DIR) / "regression" / "door.txt");
+    testing::HeadlessRun straight(text);
+    straight.keepFrames = true;
+    ASSERT_TRUE(straight.engine().start());
+    straight.runToEnd();
+    const uint64_t last = straight.frames.size() - 1;
+
+    WebWatch watch(text, testing::defaultDataFolder());
+    ASSERT_TRUE(watch.running()) << watch.problem();
+    const auto usage = [](const char* code) { return *usageForKeyCode(code); };
+    const struct {
+        const char* code;  // nothing: a tick of play
+        uint64_t frame;
+    } steps[] = {
+        {"Space", 0}, {"Period", 1}, {"Period", 2}, {"Comma", 1}, {"End", last}, {"Comma", last - 1},
+        {"Home", 0},  {"PageDown", last}, {"PageUp", 0},
+    };
+    for (const auto& step : steps) {
+        EXPECT_TRUE(watch.key(usage(step.code))) << step.code;
+        // Indexing may need a few ticks before a frame behind is reachable.
+        for (int i = 0; i < 200 && watch.frameShown() != step.frame; ++i) watch.tick(0);
+        ASSERT_EQ(watch.frameShown(), step.frame) << step.code;
+        EXPECT_TRUE(watch.display().presented() == straight.frames[step.frame]) << step.code;
+    }
+    EXPECT_FALSE(watch.key(usage("KeyW"))) << "the engine's keys do nothing while watching";
+
+    for (const char* bad : {"", "# nothing\n", "not a frame\n"}) {
+        WebWatch refused(bad, testing::defaultDataFolder());
+        EXPECT_FALSE(refused.running()) << bad;
+        EXPECT_FALSE(refused.problem().empty()) << bad;
+    }
 }
 
 }  // namespace

@@ -10,34 +10,12 @@
 #include "platform/files/output_paths.h"
 #include "platform/files/safe_write.h"
 #include "world_picture.h"
-#include "world_report.h"
+#include "world/world_report.h"
 #include "world/world_start.h"
 
 namespace cellview {
 
 namespace {
-
-// What a world file says, for whoever opens one exported from the generated
-// world to make a world of their own.
-constexpr const char* kExportComment =
-    "A world for cellview: 64 rows of 64 cells, one character per cell.\n"
-    "Row y = 0 is the top (north) row, column x = 0 the left (west); the border must be solid.\n"
-    "\n"
-    "legend C solid W N E S   C is a solid block; its faces toward -x (west), -y (north),\n"
-    "                         +x (east) and +y (south) show texture pages W, N, E and S\n"
-    "                         (W is 1 to 9, the others 0 to 9; page 0 is the door leaves')\n"
-    "legend C open            C is an open cell\n"
-    "legend C door KIND [OPENING [STATE]]\n"
-    "                         C is an open cell with a door. Kinds 1 and 2 open and stay open;\n"
-    "                         3 and 4 rattle open to 7 and fall shut, never letting anyone by.\n"
-    "                         Kinds 1 and 3 are passed along x, 2 and 4 along y. OPENING is 0 (shut)\n"
-    "                         to 63 (kinds 3 and 4: 7), STATE idle, opening or closing.\n"
-    "'#' (solid 2 2 2 2) and '.' (open) mean that without a legend line.\n"
-    "\n"
-    "start X Y [FACING]       the start cell, facing east, north, west or south\n"
-    "object X Y               where the next object stands, 64 units a cell (a cell's centre:\n"
-    "                         x * 64 + 32); the rest of the 101 stand in random open cells\n"
-    "Lines starting with # are comments, except the 64 rows after grid.";
 
 int refuse(const LoadedWorld& loaded) {
     cellview::reportWorldProblem(loaded, "cellview-assets");
@@ -61,12 +39,6 @@ std::string outputProblem(const std::string& out, const std::string& world, cons
         for (const std::filesystem::path& file : dataFilePaths(data)) claims.input(file, "the data file");
     claims.output(out, "OUT");
     return claims.clash();
-}
-
-// The generated world as a world file: its grid, its door, the default start.
-WorldFile generatedWorldFile() {
-    const WorldLayout layout = layOutWorld(nullptr);
-    return *worldFromCells(layout.map, WorldStart{}, {});
 }
 
 }  // namespace
@@ -118,7 +90,7 @@ int WorldCommands::run() const {
         world = generatedWorldFile();
     }
     if (s.exporter->parsed()) {
-        const std::string text = formatWorldFile(world, kExportComment);
+        const std::string text = formatWorldFile(world, kWorldFileGuide);
         std::string error;
         const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
         return replaceFile(s.out, {bytes, text.size()}, error) ? 0 : fail(error, kWriteFailed);

@@ -1,6 +1,5 @@
-// A world seen from above: one square per cell, each block's visible faces
-// edged in the colour of their texture page, doors with their leaves and
-// their way through, the objects, the start and, if given, a replay's route.
+// The world from above as a PNG picture, over the page colours of a data
+// folder and, if given, with a replay's route.
 #pragma once
 
 #include <filesystem>
@@ -9,8 +8,6 @@
 #include "world/world_file.h"
 
 namespace cellview {
-
-inline constexpr int kPicturePixelsPerCell = 12;
 
 // `dataFolder` empty: the page colours of the default data. `route` empty:
 // no route. False with `error` set when an input cannot be read or the

@@ -19,6 +19,7 @@
 #include "platform/files/output_folder.h"
 #include "measure.h"
 #include "scene.h"
+#include "sessions.h"
 
 namespace {
 
@@ -97,6 +98,9 @@ int bench(int argc, char** argv) {
     app.add_option("--scene", only, "run only these scenes (repeatable)");
     app.add_option("--pairs", settings.pairs, "timed slice pairs per scene")->check(CLI::Range(3, 10000));
     app.add_flag("!--no-scaling", scaling, "skip the scaling table");
+    bool sessions = true;
+    app.add_flag("!--no-sessions", sessions,
+                 "skip the sessions table (indexing and seeking an hour's recording, GIF export of ten minutes)");
     std::string worldFile;
     app.add_option("--world", worldFile,
                    "time standing and turning at the start of the world file FILE instead (no recorded hashes)")
@@ -170,9 +174,18 @@ int bench(int argc, char** argv) {
     }
     if (record) return 0;
     const double startup = startupMilliseconds(data, 20);
+    const SessionFigures session = sessions && !world ? measureSessions(data) : SessionFigures{};
     if (json) {
         bool first = true;
-        std::printf("{\"startupMs\":%.3f,\"rows\":[", startup);
+        std::printf("{\"startupMs\":%.3f,", startup);
+        if (sessions && !world)
+            std::printf("\"sessions\":{\"recordingMinutes\":%.1f,\"indexSeconds\":%.3f,\"seekMedianMs\":%.3f,"
+                        "\"seekWorstMs\":%.3f,\"stepBackMedianMs\":%.3f,\"gifMinutes\":%.1f,"
+                        "\"gifFramesPerSecond\":%.0f,\"gifTimesRealTime\":%.1f},",
+                        session.recordingMinutes, session.indexSeconds, session.seekMedianMs, session.seekWorstMs,
+                        session.stepBackMedianMs, session.gifMinutes, session.gifFramesPerSecond,
+                        session.gifTimesRealTime);
+        std::printf("\"rows\":[");
         printJsonRows("scenes", main, first);
         printJsonRows("objects", objects, first);
         printJsonRows("faces", faces, first);
@@ -183,6 +196,14 @@ int bench(int argc, char** argv) {
         if (!objects.empty()) printTable("Cost against objects in view", objects, false);
         if (!faces.empty()) printTable("Cost against wall faces drawn", faces, true);
         std::printf("\nstart-up to the first frame: %.2f ms\n", startup);
+        if (sessions && !world)
+            std::printf("\nSessions\n"
+                        "index a %.0f-minute recording: %.2f s\n"
+                        "seek to a random frame of it: median %.2f ms, worst %.2f ms; one frame back: median %.2f ms\n"
+                        "GIF export of %.0f minutes, engine included: %.0f frames/s, %.0f times real time\n",
+                        session.recordingMinutes, session.indexSeconds, session.seekMedianMs, session.seekWorstMs,
+                        session.stepBackMedianMs, session.gifMinutes, session.gifFramesPerSecond,
+                        session.gifTimesRealTime);
     }
     return hashesGood ? 0 : 1;
 }

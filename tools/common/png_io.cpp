@@ -90,15 +90,6 @@ std::vector<uint8_t> rgbFromIndices(int width, int height, const uint8_t* indice
 
 }  // namespace
 
-RgbPalette widenColourTable(const uint8_t* sixBitRgb) {
-    RgbPalette rgb{};
-    for (size_t i = 0; i < rgb.size(); ++i) {
-        const auto c = static_cast<uint8_t>(sixBitRgb[i] > 63 ? 63 : sixBitRgb[i]);
-        rgb[i] = widenComponent(c);
-    }
-    return rgb;
-}
-
 bool writeIndexedPng(const std::filesystem::path& path, int width, int height, const uint8_t* indices,
                      const RgbPalette& palette, std::string& error) {
     return writePng(path, width, height, PNG_COLOR_TYPE_PALETTE, indices, 1, &palette, error);

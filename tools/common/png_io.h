@@ -9,17 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/colour_components.h"
+
 namespace cellview {
 
 class OutputFolder;
-
-// 8-bit RGB components for 256 colours.
-using RgbPalette = std::array<uint8_t, 256 * 3>;
-
-// The 6-bit colour table widened to 8 bits (widenComponent), so 63 becomes
-// 255 and 0 stays 0; a component above 63, as a raw palette file may hold,
-// counts as 63.
-RgbPalette widenColourTable(const uint8_t* sixBitRgb);
 
 // Every picture is written whole under a temporary name and then put in
 // place, so a failed write leaves any old file as it was; `error` then says

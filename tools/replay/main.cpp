@@ -6,6 +6,7 @@
 // written (the run stops there and its outputs are as before it).
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include <CLI/CLI.hpp>
 
@@ -16,9 +17,11 @@
 #include "driver/state_report.h"
 #include "host/headless/headless_backend.h"
 #include "host/common/session_header.h"
+#include "host/common/state_files.h"
+#include "session_export.h"
 #include "host/common/world_loading.h"
-#include "platform/files/output_folder.h"
 #include "platform/files/bounded_read.h"
+#include "platform/files/output_folder.h"
 
 namespace {
 
@@ -32,7 +35,11 @@ struct Options {
     std::string state;
     uint32_t xmsKiB = cellview::HostXmsDriver::kDefaultFreeKiB;
     bool noMouse = false;
+    cellview::ExportSettings exports;
+    std::string from;
+    std::string to;
     std::string world;
+    std::string loadState;
 };
 
 // Hours of recorded frames even when every frame differs and runs uncapped,
@@ -60,6 +67,9 @@ std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& 
     if (!o.world.empty()) claims.input(o.world, "--world");
     files.claim(claims);
     if (!o.png.empty()) claims.output(o.png, "--png");
+    if (!o.loadState.empty()) claims.input(o.loadState, "--load-state");
+    if (!o.exports.gif.empty()) claims.output(o.exports.gif, "--gif");
+    if (!o.exports.video.empty()) claims.output(o.exports.video, "--video");
     return claims.clash();
 }
 
@@ -94,7 +104,8 @@ void warnOfOtherWorld(const std::string& script, const Options& o, const cellvie
 
 // The run itself, once the command line and the script are known good.
 int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files,
-        cellview::OutputFolder& pngs, std::shared_ptr<const cellview::WorldFile> world) {
+        cellview::OutputFolder& pngs, cellview::SessionExport& exports,
+        std::shared_ptr<const cellview::WorldFile> world, const std::optional<cellview::StateFile>& state) {
     cellview::HeadlessRig::Settings settings;
     settings.options.world = std::move(world);
     settings.xmsKiB = o.xmsKiB;
@@ -105,41 +116,65 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
     int64_t presented = 0;
     rig.display.onFrame([&](const cellview::VideoMemory& screen, const cellview::ColourTable& colours) {
         files.writeFrame(screen.data(), screen.size());
-        if (!pngs.writes()) return;
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(presented++));
-        cellview::writeScreenPng(pngs, name, screen.data(), colours.data());
+        if (pngs.writes()) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(presented));
+            cellview::writeScreenPng(pngs, name, screen.data(), colours.data());
+        }
+        exports.frame(static_cast<uint64_t>(presented), screen, colours);
+        ++presented;
     });
+    // With only exports asked for, the frames after the last one exported change nothing.
+    const bool exportsOnly = o.frames.empty() && o.png.empty() && o.state.empty();
 
     cellview::Engine& engine = *rig.engine;
-    if (!engine.start()) return engine.exitStatus();
-    std::string error;
-    if (!openOutputs(files, pngs, error)) {
-        std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
-        return kUsageError;
-    }
-    // A write that fails ends the run there: what it was asked to write
-    // cannot be had.
     std::string failure;
-    for (int64_t frame = 0; failure.empty(); ++frame) {
-        const bool running = engine.runFrame();
-        if (files.writesState()) files.writeStateLine(cellview::stateLine(engine.state(), frame));
-        failure = !files.failure().empty() ? files.failure() : pngs.failure();
-        if (!running) break;
+    if (engine.start()) {
+        // A session that started from a saved state replays from it.
+        if (state) {
+            if (const auto status = engine.restoreSnapshot(state->bytes); status != cellview::SnapshotStatus::Restored) {
+                std::fprintf(stderr, "cellview-replay: %s\n", cellview::stateRefusal(state->path, status).c_str());
+                return cellview::kStateRefusedStatus;
+            }
+        }
+        std::string error;
+        if (!openOutputs(files, pngs, error)) {
+            std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
+            return kUsageError;
+        }
+        // A write that fails ends the run there: what it was asked to write
+        // cannot be had.
+        int64_t frame = 0;
+        bool running = true;
+        while (running && failure.empty()) {
+            running = engine.runFrame();
+            if (files.writesState()) files.writeStateLine(cellview::stateLine(engine.state(), frame));
+            ++frame;
+            failure = !files.failure().empty() ? files.failure() : pngs.failure();
+            if (exportsOnly && static_cast<uint64_t>(frame) >= exports.endFrame()) break;
+        }
     }
     // Everything written and on the disk before anything takes an old
     // file's place.
     if (failure.empty() && !files.finishWriting()) failure = files.failure();
     if (failure.empty()) {
         files.keep();
-        if (pngs.keep()) return engine.exitStatus();
-        failure = pngs.failure();
+        if (!pngs.keep()) failure = pngs.failure();
     }
-    files.undo();
-    pngs.discard();
-    std::fprintf(stderr, "cellview-replay: %s\n", failure.c_str());
+    if (!failure.empty()) {
+        files.undo();
+        pngs.discard();
+        std::fprintf(stderr, "cellview-replay: %s\n", failure.c_str());
+        return cellview::kWriteFailed;
+    }
+    // The exports are made from the whole run once it is written: one that
+    // fails costs only itself.
+    std::string exportErrors;
+    if (exports.finish(exportErrors)) return engine.exitStatus();
+    std::fprintf(stderr, "cellview-replay: %s", exportErrors.c_str());
     return cellview::kWriteFailed;
 }
+
 
 int replay(int argc, char** argv) {
     Options o;
@@ -156,6 +191,15 @@ int replay(int argc, char** argv) {
     app.add_option("--xms-kib", o.xmsKiB, "largest free extended-memory block in KiB; 0: no driver")
         ->check(CLI::Range(0u, 4194304u));
     app.add_flag("--no-mouse", o.noMouse, "run without a mouse driver");
+    app.add_option("--gif", o.exports.gif, "write the run as an animated GIF");
+    app.add_option("--video", o.exports.video, "write the run as a video (.mp4, .mkv or .webm)");
+    app.add_option("--from", o.from, "export from this frame, or time (12.5s, 1:30)");
+    app.add_option("--to", o.to, "export up to this frame, or time, not included");
+    app.add_option("--scale", o.exports.scale, "repeat every pixel N times across and down in the exports")
+        ->check(CLI::Range(1, 8));
+    app.add_option("--load-state", o.loadState,
+                   "start from the saved state FILE, as the recording's session did (its header names it)")
+        ->type_name("FILE");
     app.add_option("--world", o.world, "run on the world file FILE instead of the generated world")
         ->type_name("FILE");
     if (const auto status = cellview::parseCommandLine(app, argc, argv, "cellview-replay")) return *status;
@@ -180,14 +224,50 @@ int replay(int argc, char** argv) {
         std::fprintf(stderr, "cellview-replay: warning: %s\n", warning.c_str());
     warnOfOtherWorld(text, o, world);
 
+    std::optional<cellview::StateFile> state;
+    if (!o.loadState.empty()) {
+        std::string error;
+        state = cellview::readStateFile(o.loadState, error);
+        if (!state) {
+            std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
+            return kUsageError;
+        }
+    }
+    // A recording must get the state it names, and none if it names none;
+    // a hand-written script may start from any.
+    const bool recording = !cellview::recordedDataDigests(text).empty();
+    if (const std::string mismatch =
+            recording ? cellview::stateMismatch(scriptName, cellview::recordedStateDigest(text), state ? &*state : nullptr)
+                      : std::string();
+        !mismatch.empty()) {
+        std::fprintf(stderr, "cellview-replay: %s\n", mismatch.c_str());
+        return cellview::kStateRefusedStatus;
+    }
+
+    for (const auto& [name, given, position] :
+         {std::tuple{"--from", &o.from, &o.exports.from}, std::tuple{"--to", &o.to, &o.exports.to}}) {
+        if (given->empty()) continue;
+        *position = cellview::parseRecordingPosition(*given);
+        if (!*position) {
+            std::fprintf(stderr, "cellview-replay: %s must be a frame or a time such as 12.5s or 1:30: %s\n", name,
+                         given->c_str());
+            return kUsageError;
+        }
+    }
+    o.exports.progress = o.exports.any() && cellview::ProgressLine::wanted(stderr);
+    const cellview::RecordingTimeline timeline(script);
+    cellview::SessionExport exports(o.exports, timeline);
+
     cellview::FrameAndStateFiles files(o.frames, o.state);
     cellview::OutputFolder pngs(o.png);
-    if (const std::string problem = outputProblem(o, files, pngs); !problem.empty()) {
+    std::string problem = outputProblem(o, files, pngs);
+    if (problem.empty() && o.exports.any()) problem = exports.problem();
+    if (!problem.empty()) {
         std::fprintf(stderr, "cellview-replay: %s\n", problem.c_str());
         return kUsageError;
     }
 
-    return run(o, std::move(script), files, pngs, world.world);
+    return run(o, std::move(script), files, pngs, exports, world.world, state);
 }
 
 }  // namespace

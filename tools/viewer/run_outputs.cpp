@@ -14,6 +14,8 @@ std::string RunOutputs::problem() const {
     FileClaims claims;
     claimDataFiles(claims, options_.data);
     if (!options_.world.empty()) claims.input(options_.world, "--world");
+    if (!options_.loadState.empty()) claims.input(options_.loadState, "--load-state");
+    if (!options_.play.empty()) claims.input(options_.play, "--play");
     if (!options_.record.empty()) claims.output(options_.record, "--record");
     files_.claim(claims);
     // The viewer writes its settings file when the window changes.
@@ -21,10 +23,11 @@ std::string RunOutputs::problem() const {
     return claims.clash();
 }
 
-bool RunOutputs::startRecording(const LoadedWorld& world, std::string& error) {
+bool RunOutputs::startRecording(const LoadedWorld& world, const StateFile* state, std::string& error) {
     if (options_.record.empty()) return true;
     RecordingHeader header{CELLVIEW_VERSION, digestDataFiles(options_.data), options_.xmsKiB};
     if (world.world) header.world = digestWorldText(options_.world, world.text);
+    if (state) header.stateSha256 = state->sha256;
     recorder_ = SessionRecorder::create(options_.record, formatRecordingHeader(header), error);
     return recorder_ != nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include "common/output_files.h"
 #include "host/common/session_recorder.h"
+#include "host/common/state_files.h"
 #include "host/common/world_loading.h"
 #include "viewer_options.h"
 
@@ -22,7 +23,7 @@ public:
     std::string problem() const;
     // Starts the recording, which a run that cannot start still leaves:
     // replayed, it ends the same way.
-    bool startRecording(const LoadedWorld& world, std::string& error);
+    bool startRecording(const LoadedWorld& world, const StateFile* state, std::string& error);
 
     SessionRecorder* recorder() { return recorder_.get(); }
     FrameAndStateFiles& files() { return files_; }

@@ -81,6 +81,16 @@ int parseViewerOptions(int argc, char** argv, ViewerOptions& o) {
     app.add_option("--record", o.record, "write the session to FILE as a replay script for cellview-replay")
         ->check(kNonEmptyName)
         ->type_name("FILE");
+    app.add_option("--play", o.play,
+                   "show the recording FILE: Space pauses, . and , step, Page Up and Page Down seek 10 s, Home "
+                   "and End go to the start and the end, [ and ] halve and double the speed, a click on the bar "
+                   "seeks, Enter takes over from the frame shown (with --record, the new recording holds the "
+                   "frames watched and then the play)")
+        ->type_name("FILE");
+    app.add_option("--load-state", o.loadState,
+                   "start from the saved state FILE (F5 saves cellview-state-NNNN.cvstate in the current folder, "
+                   "F9 loads the newest); a recording made so names the state, and replays with it")
+        ->type_name("FILE");
     app.add_option("--scaling", scaling,
                    "sharp: whole multiples, then smooth to the window (default); integer: whole multiples only; "
                    "smooth: straight to the window")

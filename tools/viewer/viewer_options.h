@@ -17,6 +17,8 @@ struct ViewerOptions {
     std::string frames;
     std::string state;
     std::string world;
+    std::string play;
+    std::string loadState;
     DisplaySettings display;
     int mouseSensitivityPerMille = 0;
     PadSettings pad;

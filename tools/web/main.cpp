@@ -3,9 +3,13 @@
 // each call, so nothing here calls back into the page.
 #include <emscripten/emscripten.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "host/web/web_keymap.h"
 #include "host/web/web_session.h"
+#include "host/web/web_watch.h"
 
 namespace {
 
@@ -102,5 +106,50 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* cellview_shown_screen(WebHost* host) { retur
 // 768 bytes: the colour table, 6-bit components.
 EMSCRIPTEN_KEEPALIVE const uint8_t* cellview_colours(WebHost* host) { return host->session.display().colours().data(); }
 EMSCRIPTEN_KEEPALIVE uint32_t cellview_frames_presented(WebHost* host) { return host->session.display().framesPresented(); }
+
+EMSCRIPTEN_KEEPALIVE const char* cellview_version() { return CELLVIEW_VERSION; }
+
+// Watching the recording at `recordingFile`, with the viewer's controls.
+EMSCRIPTEN_KEEPALIVE cellview::WebWatch* cellview_watch_create(const char* dataFolder, const char* recordingFile,
+                                                               const char* worldFile, const char* worldName) {
+    std::ifstream in(recordingFile, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return new cellview::WebWatch(text.str(), dataFolder, worldFile, worldName);
+}
+EMSCRIPTEN_KEEPALIVE void cellview_watch_destroy(cellview::WebWatch* watch) { delete watch; }
+EMSCRIPTEN_KEEPALIVE int cellview_watch_running(cellview::WebWatch* watch) { return watch->running() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE const char* cellview_watch_problem(cellview::WebWatch* watch) { return watch->problem().c_str(); }
+EMSCRIPTEN_KEEPALIVE void cellview_watch_tick(cellview::WebWatch* watch, double realMs) { watch->tick(realMs); }
+// A playback key by KeyboardEvent.code; 1 when it is one.
+EMSCRIPTEN_KEEPALIVE int cellview_watch_key(cellview::WebWatch* watch, const char* code) {
+    const auto usage = cellview::usageForKeyCode(code);
+    return usage && watch->key(*usage) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void cellview_watch_seek(cellview::WebWatch* watch, double fraction) { watch->seekTo(fraction); }
+EMSCRIPTEN_KEEPALIVE const char* cellview_watch_readout(cellview::WebWatch* watch) {
+    static std::string text;
+    text = watch->running() ? watch->clock().readout() : std::string();
+    return text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE double cellview_watch_fraction(cellview::WebWatch* watch) {
+    const uint64_t frames = watch->running() ? watch->clock().frameCount() : 0;
+    return frames > 1 ? static_cast<double>(watch->clock().frame()) / static_cast<double>(frames - 1) : 0.0;
+}
+EMSCRIPTEN_KEEPALIVE int cellview_watch_paused(cellview::WebWatch* watch) {
+    return watch->running() && watch->clock().paused() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE double cellview_watch_frame_shown(cellview::WebWatch* watch) {
+    return static_cast<double>(watch->frameShown());
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* cellview_watch_screen_rgba(cellview::WebWatch* watch) {
+    return watch->display().rgba().data();
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* cellview_watch_presented_frame(cellview::WebWatch* watch) {
+    return watch->display().presented().data();
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* cellview_watch_colours(cellview::WebWatch* watch) {
+    return watch->display().colours().data();
+}
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/common/key_names.h"
+#include "host/common/playback_keys.h"
 #include "platform/keyboard.h"
 
 namespace cellview {
@@ -33,9 +34,9 @@ const std::array<ActionInfo, kActionCount>& actions() {
     return table;
 }
 
-// F11 and F12 (fullscreen, screenshot), the playback keys (Space . , Page
-// Up/Down, Home, End, [ ], Enter) and the save-state keys F5 and F9.
-constexpr uint16_t kReserved[] = {68, 69, 44, 55, 54, 75, 78, 74, 77, 47, 48, 40, 88, 62, 66};
+// F11 and F12 (fullscreen, screenshot); the playback and save-state keys
+// are playback_keys.h's.
+constexpr uint16_t kReserved[] = {68, 69};
 
 }  // namespace
 
@@ -48,7 +49,11 @@ std::optional<Action> actionNamed(std::string_view name) {
     return std::nullopt;
 }
 
-bool reservedKey(uint16_t usage) { return std::find(std::begin(kReserved), std::end(kReserved), usage) != std::end(kReserved); }
+bool reservedKey(uint16_t usage) {
+    const auto playback = reservedPlaybackUsages();
+    return std::find(std::begin(kReserved), std::end(kReserved), usage) != std::end(kReserved) ||
+           std::find(playback.begin(), playback.end(), usage) != playback.end();
+}
 
 KeyBindings KeyBindings::defaults() {
     KeyBindings bindings;

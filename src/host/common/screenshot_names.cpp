@@ -14,15 +14,17 @@ constexpr int kLastNumber = 999999;
 
 }  // namespace
 
-std::string screenshotName(int number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "cellview-%04d.png", number);
-    return name;
+std::string numberedName(const std::string& stem, int number, const std::string& extension) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04d", number);
+    return stem + digits + extension;
 }
+
+std::string screenshotName(int number) { return numberedName("cellview-", number, ".png"); }
 
 std::optional<std::filesystem::path> ScreenshotNamer::reserve(std::string& error) {
     for (; next_ <= kLastNumber; ++next_) {
-        const std::filesystem::path path = folder_ / screenshotName(next_);
+        const std::filesystem::path path = folder_ / numberedName(stem_, next_, extension_);
         os::File file;
         const std::error_code code = os::createNew(path, os::newFilePermissions(), file);
         if (!code) {
@@ -35,7 +37,7 @@ std::optional<std::filesystem::path> ScreenshotNamer::reserve(std::string& error
             return std::nullopt;
         }
     }
-    error = "no free screenshot name left in " + folder_.string();
+    error = "no free " + stem_ + "NNNN" + extension_ + " name left in " + folder_.string();
     return std::nullopt;
 }
 

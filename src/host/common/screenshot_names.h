@@ -12,9 +12,15 @@ namespace cellview {
 // "cellview-0001.png" for 1; more digits past 9999.
 std::string screenshotName(int number);
 
+// "STEM0001EXTENSION" for 1, as screenshotName for any kind of file.
+std::string numberedName(const std::string& stem, int number, const std::string& extension);
+
 class ScreenshotNamer {
 public:
-    explicit ScreenshotNamer(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    // Screenshots unless told another stem and extension (save states).
+    explicit ScreenshotNamer(std::filesystem::path folder, std::string stem = "cellview-",
+                             std::string extension = ".png")
+        : folder_(std::move(folder)), stem_(std::move(stem)), extension_(std::move(extension)) {}
 
     // Creates the next file whose name is free, empty, and returns its path;
     // nothing with `error` set when no file can be created.
@@ -22,6 +28,8 @@ public:
 
 private:
     std::filesystem::path folder_;
+    std::string stem_;
+    std::string extension_;
     int next_ = 1;
 };
 

@@ -13,6 +13,7 @@ constexpr std::string_view kDataPrefix = "# data ";
 constexpr std::string_view kUnreadable = "unreadable";
 constexpr std::string_view kSha256 = "sha256 ";
 constexpr std::string_view kWorldPrefix = "# world ";
+constexpr std::string_view kStatePrefix = "# state sha256 ";
 
 bool knownDataFile(std::string_view name) {
     return name == kTexturePagesFile || name == kPaletteFile || name == kBackgroundFile;
@@ -111,9 +112,26 @@ std::string formatRecordingHeader(const RecordingHeader& header) {
             if (c == '\n' || c == '\r') c = '?';
         text += std::string(kWorldPrefix) + name + " " + std::string(kSha256) + header.world->sha256 + "\n";
     }
+    if (header.stateSha256)
+        text += std::string(kStatePrefix) + *header.stateSha256 + " (starts from this saved state: --load-state)\n";
     if (header.xmsKiB != HostXmsDriver::kDefaultFreeKiB)
         text += "# recorded with --xms-kib " + std::to_string(header.xmsKiB) + "; replay it with the same\n";
     return text;
+}
+
+std::optional<std::string> recordedStateDigest(std::string_view script) {
+    size_t start = 0;
+    while (start < script.size()) {
+        size_t end = script.find('\n', start);
+        if (end == std::string_view::npos) end = script.size();
+        std::string_view line = trimmed(script.substr(start, end - start));
+        if (line.starts_with(kStatePrefix)) {
+            line.remove_prefix(kStatePrefix.size());
+            return std::string(line.substr(0, line.find(' ')));
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
 }
 
 std::vector<DataDigest> recordedDataDigests(std::string_view script) {

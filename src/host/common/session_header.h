@@ -34,9 +34,15 @@ struct RecordingHeader {
     std::vector<DataDigest> data;
     uint32_t xmsKiB = 0;  // named when not the default
     std::optional<WorldDigest> world = std::nullopt;
+    // The SHA-256 of the state file the session started from, if it did.
+    std::optional<std::string> stateSha256 = std::nullopt;
 };
 
 std::string formatRecordingHeader(const RecordingHeader& header);
+
+// The state-file line of a script: the SHA-256 of the saved state its first
+// frame runs from; nothing for a session that started from the beginning.
+std::optional<std::string> recordedStateDigest(std::string_view script);
 
 // The data-file lines of a script (other comments and frame lines ignored);
 // only the three data files' names are taken.

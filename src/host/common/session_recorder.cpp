@@ -34,7 +34,11 @@ void SessionRecorder::timerStopped(uint32_t ms) {
     if (!framePending_) return;
     framePending_ = false;
     pending_.ms = static_cast<uint16_t>(ms);
-    std::string line = formatScriptFrame(pending_);
+    addFrame(pending_);
+}
+
+void SessionRecorder::addFrame(const ScriptFrame& frame) {
+    std::string line = formatScriptFrame(frame);
     ++frames_;
     if (runCount_ > 0 && line == runLine_) {
         ++runCount_;

@@ -38,6 +38,9 @@ public:
     // the first stop after an input sample belongs to that frame (the exit
     // path stops the timer once more after the last one).
     void timerStopped(uint32_t ms);
+    // A whole frame taken from another recording, as a session taken over
+    // from one starts with the frames that were watched.
+    void addFrame(const ScriptFrame& frame);
     // Writes what is left and puts the file in place; false with `error`
     // ("PATH: reason") when any of it could not be written.
     bool finish(std::string& error);

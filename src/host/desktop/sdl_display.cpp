@@ -111,7 +111,7 @@ void SdlDisplay::framePresented(const VideoMemory& screen, const ColourTable& co
 
 void SdlDisplay::screenReady(const VideoMemory& screen, const ColourTable& colours) {
     screenToArgb(screen, argbColours(colours), pixels_);
-    drawPicture();
+    if (!held_) drawPicture();
 }
 
 PicturePlan SdlDisplay::currentPlan() const {
@@ -158,6 +158,7 @@ void SdlDisplay::drawPicture() {
     SDL_RenderClear(renderer_);
     const SDL_Rect target{plan.target.x, plan.target.y, plan.target.width, plan.target.height};
     SDL_RenderCopy(renderer_, source, nullptr, &target);
+    if (overlay_) overlay_(renderer_, plan.target);
     SDL_RenderPresent(renderer_);
 }
 
@@ -165,6 +166,14 @@ void SdlDisplay::toggleFullscreen() {
     if (connectionLost()) return;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+double SdlDisplay::drawableScale() const {
+    int drawable = 0;
+    int window = 0;
+    SDL_GetRendererOutputSize(renderer_, &drawable, nullptr);
+    SDL_GetWindowSize(window_, &window, nullptr);
+    return window > 0 ? static_cast<double>(drawable) / window : 1.0;
 }
 
 WindowPlace SdlDisplay::place() {

@@ -75,6 +75,18 @@ public:
     const VideoMemory& lastPresented() const { return presented_; }
     const ColourTable& lastColours() const { return presentedColours_; }
 
+    // Drawn over the window after the picture, in the window's drawable
+    // pixels, given where the picture lies: never part of the screen the
+    // engine wrote, so of no frame, screenshot or output file.
+    using Overlay = std::function<void(SDL_Renderer*, const PictureRect& picture)>;
+    void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+    // While held, frames only update the picture and refresh() shows it: a
+    // player that runs many frames to reach one shows that one alone.
+    void holdPresentation(bool held) { held_ = held; }
+    void refresh() { drawPicture(); }
+    // The window's drawable pixels per window unit, across.
+    double drawableScale() const;
+
     void toggleFullscreen();
     // The window as it is now; while fullscreen, its size and place from
     // before.
@@ -104,6 +116,8 @@ private:
     VideoMemory presented_{};
     ColourTable presentedColours_{};
     FrameListener listener_;
+    Overlay overlay_;
+    bool held_ = false;
     bool shown_ = false;
     WindowPlace windowed_{};
 };

@@ -91,6 +91,7 @@ void SdlInput::onKeyDown(const SDL_Event& event) {
         if (altEnter || key.scancode == SDL_SCANCODE_F11) display_.toggleFullscreen();
         if (key.scancode == SDL_SCANCODE_F12 && screenshot_ && display_.shown())
             screenshot_(display_.lastPresented(), display_.lastColours());
+        if (keyPressed_) keyPressed_(static_cast<uint16_t>(key.scancode));
     }
     // The keys the viewer itself acts on reach the table too: the engine
     // reads none of them.

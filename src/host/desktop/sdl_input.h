@@ -41,6 +41,15 @@ public:
     // Asked at every frame: true ends the session as closing the window does.
     void endWhen(std::function<bool()> test) { endWhen_ = std::move(test); }
 
+    // Every key pressed (not repeats), by USB HID usage, before the engine
+    // sees it: for the keys the viewer acts on between frames.
+    using KeyHandler = std::function<void(uint16_t usage)>;
+    void onKeyPressed(KeyHandler handler) { keyPressed_ = std::move(handler); }
+
+    // Takes the mouse now, as a click in the window would (once the window
+    // shows): for play that begins without one, after watching.
+    void takeMouse() { capture(display_.shown()); }
+
 private:
     void handle(const SDL_Event& event);
     void onKeyDown(const SDL_Event& event);
@@ -56,6 +65,7 @@ private:
     SessionRecorder* recorder_ = nullptr;
     ScreenshotHandler screenshot_;
     std::function<bool()> endWhen_;
+    KeyHandler keyPressed_;
     bool captured_ = false;
     // Until the window first loses the focus, gaining it takes the mouse;
     // after that only a click does.

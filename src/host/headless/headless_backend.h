@@ -16,9 +16,16 @@ namespace cellview {
 
 class ScriptedInput final : public TickSource, public InputSource {
 public:
+    // How a run over the script ends: as the replay tool's, with Escape held
+    // in the last frame; or, for watching a recording, never: Escape is
+    // taken out of every frame (nothing but the loop's end reads it, so the
+    // frames are the same), and the engine stays ready for seeking and for
+    // a player to take over.
+    enum class Ending { EscapeAtEnd, KeepRunning };
+
     // `mouse` null: no mouse driver. A script without frames runs one empty
-    // frame. The last frame holds Escape, so the run ends with it.
-    ScriptedInput(ReplayScript script, EmulatedMouseDriver* mouse);
+    // frame.
+    ScriptedInput(ReplayScript script, EmulatedMouseDriver* mouse, Ending ending = Ending::EscapeAtEnd);
 
     void started() override {}
     uint32_t stoppedAfterMs() override { return current_.ms; }
@@ -26,11 +33,16 @@ public:
 
     // Frames handed out so far, and whether the script has more.
     uint64_t framesSampled() const { return sampled_; }
+    // The next frame handed out is frame `frame` (counting from 0): for an
+    // engine restored from a snapshot taken after that many frames. Past the
+    // end it stands at the end.
+    void seekToFrame(uint64_t frame);
     bool finished() const { return sampled_ >= total_; }
 
 private:
     ReplayScript script_;
     EmulatedMouseDriver* mouse_;
+    Ending ending_;
     size_t line_ = 0;
     uint64_t repeat_ = 0;
     uint64_t sampled_ = 0;
@@ -44,6 +56,7 @@ struct HeadlessRig {
         uint32_t xmsKiB = HostXmsDriver::kDefaultFreeKiB;
         bool mouse = true;
         EngineOptions options{};
+        ScriptedInput::Ending ending = ScriptedInput::Ending::EscapeAtEnd;
     };
     HeadlessRig(ReplayScript script, Settings settings);
 

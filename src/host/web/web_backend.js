@@ -41,6 +41,21 @@ class CellviewBackend {
       shownScreen: c("cellview_shown_screen", "number", ["number"]),
       colours: c("cellview_colours", "number", ["number"]),
       framesPresented: c("cellview_frames_presented", "number", ["number"]),
+      version: c("cellview_version", "string", []),
+      watchCreate: c("cellview_watch_create", "number", ["string", "string", "string", "string"]),
+      watchDestroy: c("cellview_watch_destroy", null, ["number"]),
+      watchRunning: c("cellview_watch_running", "number", ["number"]),
+      watchProblem: c("cellview_watch_problem", "string", ["number"]),
+      watchTick: c("cellview_watch_tick", null, ["number", "number"]),
+      watchKey: c("cellview_watch_key", "number", ["number", "string"]),
+      watchSeek: c("cellview_watch_seek", null, ["number", "number"]),
+      watchReadout: c("cellview_watch_readout", "string", ["number"]),
+      watchFraction: c("cellview_watch_fraction", "number", ["number"]),
+      watchPaused: c("cellview_watch_paused", "number", ["number"]),
+      watchFrameShown: c("cellview_watch_frame_shown", "number", ["number"]),
+      watchScreenRgba: c("cellview_watch_screen_rgba", "number", ["number"]),
+      watchPresentedFrame: c("cellview_watch_presented_frame", "number", ["number"]),
+      watchColours: c("cellview_watch_colours", "number", ["number"]),
       padButton: c("cellview_pad_button", null, ["number", "number", "number", "number"]),
       padAxis: c("cellview_pad_axis", null, ["number", "number", "number", "number"]),
       padRemoved: c("cellview_pad_removed", null, ["number", "number"]),
@@ -53,6 +68,8 @@ class CellviewBackend {
       touchTurnEnd: c("cellview_touch_turn_end", null, ["number"]),
       stateLine: c("cellview_state_line", "string", ["number"]),
     };
+    // A recording being watched instead of a run: 0 when none.
+    this.watchHost = 0;
     // What each pad reported last, so only changes are handed on.
     this.pads = new Map();
     this.padSettings = { deadZone: 0.25, pointerSpeed: 1 };
@@ -73,6 +90,21 @@ class CellviewBackend {
   // null file is left out, as a missing file) and on `world` ({name, bytes},
   // or null for the generated world). Returns whether it runs.
   start(files, world = null) {
+    const worldPath = this.prepare(files, world);
+    if (world) {
+      this.host = this.api.createOnWorld(this.dataFolder, worldPath, world.name);
+    } else {
+      this.host = this.api.create(this.dataFolder);
+    }
+    this.pads.clear();
+    this.setPadSettings(this.padSettings);
+    this.running = this.api.start(this.host) === 1;
+    return this.running;
+  }
+
+  // Ends what runs, puts the data files and the world file in place and
+  // clears the canvas; returns the world file's path ("" for none).
+  prepare(files, world) {
     this.stop();
     const fs = this.engine.FS;
     for (const [name, bytes] of Object.entries(files)) {
@@ -86,17 +118,43 @@ class CellviewBackend {
     const worldPath = "/world/run.world";
     try { fs.mkdir("/world"); } catch (e) { /* made by an earlier run */ }
     try { fs.unlink(worldPath); } catch (e) { /* not there yet */ }
-    if (world) {
-      fs.writeFile(worldPath, world.bytes);
-      this.host = this.api.createOnWorld(this.dataFolder, worldPath, world.name);
-    } else {
-      this.host = this.api.create(this.dataFolder);
-    }
-    this.pads.clear();
-    this.setPadSettings(this.padSettings);
-    this.running = this.api.start(this.host) === 1;
-    return this.running;
+    if (!world) return "";
+    fs.writeFile(worldPath, world.bytes);
+    return worldPath;
   }
+
+  // Watches the recording `bytes` on the given data files and world, with
+  // the viewer's controls; returns "" when it plays, else why it cannot.
+  watch(files, world, bytes) {
+    const worldPath = this.prepare(files, world);
+    const recordingPath = "/world/watched.txt";
+    this.engine.FS.writeFile(recordingPath, bytes);
+    this.watchHost = this.api.watchCreate(this.dataFolder, recordingPath, worldPath, world ? world.name : "");
+    if (this.api.watchRunning(this.watchHost) === 1) {
+      this.drawFrom(this.api.watchScreenRgba(this.watchHost));
+      return "";
+    }
+    const problem = this.api.watchProblem(this.watchHost);
+    this.stop();
+    return problem;
+  }
+
+  get watching() { return this.watchHost !== 0; }
+  // Real milliseconds since the last tick; then the canvas.
+  watchTick(ms) {
+    this.api.watchTick(this.watchHost, ms);
+    this.drawFrom(this.api.watchScreenRgba(this.watchHost));
+  }
+  // A playback key by KeyboardEvent.code; true when it is one.
+  watchKey(code) { return this.watching && this.api.watchKey(this.watchHost, code) === 1; }
+  // To that fraction of the recording's time.
+  watchSeek(fraction) { if (this.watching) this.api.watchSeek(this.watchHost, fraction); }
+  watchStatus() {
+    const w = this.watchHost;
+    return { readout: this.api.watchReadout(w), fraction: this.api.watchFraction(w),
+             paused: this.api.watchPaused(w) === 1, frame: this.api.watchFrameShown(w) };
+  }
+  version() { return this.api.version(); }
 
   // One engine frame, then the canvas. False once the run has ended.
   frame() {
@@ -109,7 +167,9 @@ class CellviewBackend {
 
   stop() {
     if (this.host) this.api.destroy(this.host);
+    if (this.watchHost) this.api.watchDestroy(this.watchHost);
     this.host = 0;
+    this.watchHost = 0;
     this.running = false;
   }
 
@@ -232,14 +292,21 @@ class CellviewBackend {
   framesPresented() { return this.host ? this.api.framesPresented(this.host) : 0; }
   // Copies of the last presented frame and of the screen as shown (64000
   // palette indices each) and of the colour table (768 six-bit components).
-  presentedFrame() { return this.copy(this.api.presentedFrame(this.host), 64000); }
+  presentedFrame() {
+    return this.watching ? this.copy(this.api.watchPresentedFrame(this.watchHost), 64000)
+                         : this.copy(this.api.presentedFrame(this.host), 64000);
+  }
   shownScreen() { return this.copy(this.api.shownScreen(this.host), 64000); }
-  colours() { return this.copy(this.api.colours(this.host), 768); }
+  colours() {
+    return this.watching ? this.copy(this.api.watchColours(this.watchHost), 768)
+                         : this.copy(this.api.colours(this.host), 768);
+  }
 
   copy(pointer, length) { return this.engine.HEAPU8.slice(pointer, pointer + length); }
 
-  draw() {
-    const pointer = this.api.screenRgba(this.host);
+  draw() { this.drawFrom(this.api.screenRgba(this.host)); }
+
+  drawFrom(pointer) {
     this.imageData.data.set(this.engine.HEAPU8.subarray(pointer, pointer + 320 * 200 * 4));
     this.pictureContext.putImageData(this.imageData, 0, 0);
     this.context.imageSmoothingEnabled = false;
@@ -250,7 +317,13 @@ class CellviewBackend {
   attachInput(windowObject) {
     const doc = windowObject.document;
     const onKey = (pressed) => (event) => {
-      if (!this.running || event.target instanceof HTMLInputElement) return;
+      if (event.target instanceof HTMLInputElement) return;
+      // Watching, the playback keys move the recording; the engine hears none.
+      if (this.watching) {
+        if (pressed && this.watchKey(event.code)) event.preventDefault();
+        return;
+      }
+      if (!this.running) return;
       const mapped = this.api.key(this.host, event.code, pressed ? 1 : 0) === 1;
       // The browser keeps its function keys and its Ctrl/Meta shortcuts.
       const browserKey = /^F\d+$/.test(event.code) || event.ctrlKey || event.metaKey;

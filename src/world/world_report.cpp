@@ -1,5 +1,5 @@
 // Telling what a world holds, and the warnings of `world check`.
-#include "world_report.h"
+#include "world/world_report.h"
 
 #include <map>
 
@@ -104,14 +104,18 @@ void warnOfDoors(const WorldMap& map, WorldReport& r) {
         }
 }
 
+// Where a statement stands, for a world read from a file; a world made by
+// a program has no lines to name.
+std::string lineOf(int line) { return line > 0 ? " (line " + std::to_string(line) + ")" : std::string(); }
+
 void warnOfUnreachable(const WorldFile& world, const WorldLayout& layout, WorldReport& r) {
     const auto reach = reachableCells(layout.map, world.start);
     for (size_t k = 0; k < world.objects.size(); ++k) {
         const ObjectPlace& p = world.objects[k].place;
         const int x = p.x / kObjectUnitsPerCell, y = p.y / kObjectUnitsPerCell;
         if (!reach[static_cast<size_t>(y * kMapSize + x)])
-            r.warnings.push_back("object " + std::to_string(k) + " (line " + std::to_string(world.objects[k].line) +
-                                 ") stands in cell " + cellName(x, y) + ", which the start cannot reach");
+            r.warnings.push_back("object " + std::to_string(k) + lineOf(world.objects[k].line) + " stands in cell " +
+                                 cellName(x, y) + ", which the start cannot reach");
     }
     // Regions of open cells the start cannot reach. Doors are where regions
     // meet, not places people mean to go, so they belong to none.

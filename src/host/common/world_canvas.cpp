@@ -1,6 +1,6 @@
 // Drawing the world picture's shapes: every shape is a test per pixel of
 // its bounding box, which is plenty for a picture of a few hundred pixels.
-#include "world_canvas.h"
+#include "host/common/world_canvas.h"
 
 #include <algorithm>
 #include <cmath>
