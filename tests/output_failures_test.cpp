@@ -192,8 +192,8 @@ TEST(WriteFailure, ATerminatedRunLeavesNoTemporaryFile) {
         UserFiles files;
         files.put("long.txt", "@1000000 16 0 0 0 17\n");
         const auto before = folderContents(files.path());
-        const std::string command = files.in(kReplay + " --state {F}/state.jsonl --png {F}/png --frames {F}/" +
-                                             frames + " {F}/long.txt");
+        const std::string command = files.in(kReplay + " --state {F}/state.jsonl --png {F}/png --gif {F}/run.gif " +
+                                             "--frames {F}/" + frames + " {F}/long.txt");
         // Until the run is well under way: its pictures are appearing.
         ASSERT_TRUE(
             terminatedOnceReady(command, [&] { return fs::exists(files.path() / "png" / "frame_00010.png"); }));
