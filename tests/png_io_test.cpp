@@ -7,7 +7,7 @@
 #include <png.h>
 
 #include "common/png_io.h"
-#include "platform/system/file_calls.h"
+#include "platform/files/os_files.h"
 #include "support/test_support.h"
 
 namespace cellview {

@@ -9,6 +9,7 @@
 #include "common/png_io.h"
 #include "host/common/session_header.h"
 #include "support/test_support.h"
+#include "support/test_system.h"
 #include "support/world_text.h"
 
 namespace cellview {
@@ -271,6 +272,16 @@ TEST(WorldPicture, DrawsTheWorldFromAbove) {
     const auto noRoute = assets("world picture --route " + (out.path() / "none.jsonl").string() + " " +
                                 (out.path() / "x.png").string());
     EXPECT_EQ(noRoute.status, 1);
+    EXPECT_FALSE(fs::exists(out.path() / "x.png"));
+
+    // An endless route is read no further than a state line could be long.
+    if (const auto missing = testing::makeSymlink("/dev/zero", out.path() / "endless.jsonl"))
+        GTEST_SKIP() << "the endless route: " << *missing;
+    const auto endless = assets("world picture --route " + (out.path() / "endless.jsonl").string() + " " +
+                                (out.path() / "x.png").string());
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_EQ(endless.err, "cellview-assets: " + (out.path() / "endless.jsonl").string() +
+                               ": a line longer than any state line; not a route\n");
     EXPECT_FALSE(fs::exists(out.path() / "x.png"));
 }
 

@@ -1,12 +1,9 @@
 // The default data files: the pictures assembled in file order, and writing them out.
 #include "art/default_data.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "assets/asset_files.h"
 #include "art/default_art.h"
-#include "platform/system/file_calls.h"
+#include "platform/files/safe_write.h"
 
 namespace cellview {
 
@@ -32,41 +29,14 @@ DataFiles generateDefaultData() {
     return files;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    const int fd = os::openForWriting(temporary, false);
-    if (fd < 0) {
-        error = temporary.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const std::ptrdiff_t wrote = os::writeSome(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote <= 0) {
-            error = temporary.string() + ": " + std::strerror(errno);
-            os::closeFile(fd);
-            os::removeFile(temporary);
-            return false;
-        }
-        done += static_cast<size_t>(wrote);
-    }
-    if (!os::flushToDisk(fd) || os::closeFile(fd) != 0) {
-        error = temporary.string() + ": " + std::strerror(errno);
-        os::removeFile(temporary);
-        return false;
-    }
-    if (!os::replaceFile(temporary, path)) {
-        error = path.string() + ": " + std::strerror(errno);
-        os::removeFile(temporary);
-        return false;
-    }
-    return true;
+std::vector<std::filesystem::path> dataFilePaths(const std::filesystem::path& folder) {
+    return {folder / kTexturePagesFile, folder / kPaletteFile, folder / kBackgroundFile};
 }
 
 bool writeDataFiles(const DataFiles& files, const std::filesystem::path& folder, std::string& error) {
-    return writeFileAtomically(folder / kTexturePagesFile, files.texturePages, error) &&
-           writeFileAtomically(folder / kPaletteFile, files.palette, error) &&
-           writeFileAtomically(folder / kBackgroundFile, files.background, error);
+    const std::vector<std::filesystem::path> paths = dataFilePaths(folder);
+    return replaceFiles({{paths[0], files.texturePages}, {paths[1], files.palette}, {paths[2], files.background}},
+                        error);
 }
 
 }  // namespace cellview

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/system/file_calls.h"
+#include "platform/files/os_files.h"
 #include "platform/texture_store.h"
 #include "render/lighting_tables.h"
 
@@ -45,7 +45,7 @@ public:
         if (fd_ < 0) error_ = errorAt(errorCodeFor(errno), sites_, kSiteOpen);
     }
     ~RecordFile() {
-        if (fd_ >= 0) os::closeFile(fd_);
+        if (fd_ >= 0) os::closeForReading(fd_);
     }
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
@@ -67,7 +67,7 @@ public:
     std::optional<RuntimeError> close() {
         const int fd = fd_;
         fd_ = -1;
-        if (os::closeFile(fd) != 0) return errorAt(errorCodeFor(errno), sites_, kSiteClose);
+        if (os::closeForReading(fd) != 0) return errorAt(errorCodeFor(errno), sites_, kSiteClose);
         return std::nullopt;
     }
 

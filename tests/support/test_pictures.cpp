@@ -12,7 +12,7 @@
 
 #include <png.h>
 
-#include "platform/system/file_calls.h"
+#include "platform/files/os_files.h"
 
 namespace cellview::testing {
 

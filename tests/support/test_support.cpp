@@ -32,6 +32,15 @@ void ScratchFolder::write(const std::string& name, const std::vector<uint8_t>& b
     ASSERT_TRUE(out.good()) << (path_ / name);
 }
 
+void ScratchFolder::writeText(const std::string& name, const std::string& text) const {
+    write(name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::string ScratchFolder::placed(std::string text) const {
+    for (size_t at; (at = text.find("{F}")) != std::string::npos;) text.replace(at, 3, path_.string());
+    return text;
+}
+
 const DataFiles& defaultData() {
     static const DataFiles files = generateDefaultData();
     return files;
@@ -73,6 +82,23 @@ Missing makeSymlink(const std::filesystem::path& target, const std::filesystem::
     std::filesystem::create_symlink(target, link, ec);
     if (ec) return "no symbolic link can be made here (" + ec.message() + ")";
     return std::nullopt;
+}
+
+std::map<std::string, std::string> folderContents(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> contents;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().lexically_relative(folder).string();
+        const auto status = it->symlink_status();
+        if (std::filesystem::is_symlink(status))
+            contents[name] = "link to " + std::filesystem::read_symlink(it->path()).string();
+        else if (std::filesystem::is_regular_file(status))
+            contents[name] = readTextFile(it->path());
+        else if (std::filesystem::is_directory(status))
+            contents[name + "/"] = "";
+    }
+    return contents;
 }
 
 std::string readTextFile(const std::filesystem::path& path) {

@@ -3,30 +3,38 @@
 #include <cstdio>
 
 #include "common/command_line.h"
+#include "common/exit_statuses.h"
 #include "driver/state_report.h"
+#include "platform/files/bounded_read.h"
 
 namespace cellview {
 
 namespace {
 
-// The whole script; false when it cannot be read (a folder, a read error).
-bool readWhole(const std::string& name, std::string& text) {
-    std::FILE* in = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-    if (!in) return false;
-    char buffer[1 << 16];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
-    const bool read = !std::ferror(in);
-    if (in != stdin) std::fclose(in);
-    return read;
+// Hours of recorded frames even when every frame differs and runs uncapped,
+// so that an endless file given as the script is refused after that much
+// instead of read on.
+constexpr size_t kLargestScript = size_t{128} << 20;
+
+bool readScript(const std::string& name, std::string& text, std::string& why) {
+    if (name == "-") return readTextAtMost(stdin, kLargestScript, text, why);
+    return readTextAtMost(name, kLargestScript, text, why);
+}
+
+bool openOutputs(FrameAndStateFiles& files, OutputFolder* folder, std::string& error) {
+    if (!files.open(error)) return false;
+    if (!folder || folder->open(error)) return true;
+    files.undo();
+    return false;
 }
 
 }  // namespace
 
 bool readReplayScript(const std::string& name, const char* program, std::string& text, ReplayScript& script) {
     const char* shownName = name == "-" ? "<stdin>" : name.c_str();
-    if (!readWhole(name, text)) {
-        std::fprintf(stderr, "%s: cannot read script %s\n", program, shownName);
+    std::string why;
+    if (!readScript(name, text, why)) {
+        std::fprintf(stderr, "%s: cannot read script %s (%s)\n", program, shownName, why.c_str());
         return false;
     }
     if (auto error = parseReplayScript(text, script)) {
@@ -38,26 +46,39 @@ bool readReplayScript(const std::string& name, const char* program, std::string&
 
 ReplayEnd runReplay(HeadlessRig& rig, FrameAndStateFiles& files, const char* program, const ReplaySteps& steps) {
     Engine& engine = *rig.engine;
+    OutputFolder* folder = steps.folder;
+    std::string failure;
     if (engine.start()) {
         if (steps.started) {
-            if (const auto status = steps.started()) return {*status, false, true};
+            if (const auto status = steps.started()) return {*status, true};
         }
         std::string error;
-        if (!files.open(error) || (steps.openMore && !steps.openMore(error))) {
+        if (!openOutputs(files, folder, error)) {
             std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-            return {kUsageError, false, true};
+            return {kUsageError, true};
         }
+        // A write that fails ends the run there: what it was asked to write
+        // cannot be had.
         uint64_t frame = 0;
         bool running = true;
-        while (running) {
+        while (running && failure.empty()) {
             running = engine.runFrame();
             if (files.writesState()) files.writeStateLine(stateLine(engine.state(), static_cast<int64_t>(frame)));
             ++frame;
+            failure = !files.failure().empty() ? files.failure() : folder ? folder->failure() : std::string();
             if (steps.enough && steps.enough(frame)) break;
         }
     }
-    const bool closed = files.close();
-    return {engine.exitStatus(), !closed};
+    if (failure.empty() && !files.finishWriting()) failure = files.failure();
+    if (failure.empty()) {
+        files.keep();
+        if (folder && !folder->keep()) failure = folder->failure();
+    }
+    if (failure.empty()) return {engine.exitStatus(), false};
+    files.undo();
+    if (folder) folder->discard();
+    std::fprintf(stderr, "%s: %s\n", program, failure.c_str());
+    return {kWriteFailed, true};
 }
 
 }  // namespace cellview

@@ -1,5 +1,9 @@
 // cellview-replay: runs the engine's start-up and frame loop headless from a
 // script, writing the presented frames and the state after every frame.
+//
+// Exit status: the engine's own; 64 for a bad command line, a bad script
+// line or an output it may not write; 74 when an output could not be
+// written (the run stops there and its outputs are as before it).
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -10,18 +14,18 @@
 #include "common/output_files.h"
 #include "common/png_encode.h"
 #include "common/png_io.h"
+#include "common/program_guard.h"
 #include "common/replay_run.h"
 #include "host/headless/headless_backend.h"
 #include "host/common/session_header.h"
 #include "host/common/state_files.h"
 #include "session_export.h"
 #include "host/common/world_loading.h"
+#include "platform/files/output_folder.h"
 
 namespace {
 
 using cellview::kUsageError;
-// A file that could not be written, in the usual numbering of such statuses.
-constexpr int kOutputFailed = 74;
 
 struct Options {
     std::string script = "-";
@@ -38,24 +42,24 @@ struct Options {
     std::string loadState;
 };
 
-// "cannot write PATH (why)" for the first output that cannot be written.
-std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& files) {
+// "cannot write PATH (why)" for the first output that cannot be written, or
+// that is another output or one of the inputs.
+std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& files,
+                          const cellview::OutputFolder& pngs) {
     std::string text = files.problem();
-    if (text.empty() && !o.png.empty()) {
-        const std::string why = cellview::outputFolderProblem(o.png);
-        if (!why.empty()) text = "cannot write " + o.png + " (" + why + ")";
-    }
-    return text;
-}
-
-// The png folder, made only once the engine has started, so that a run
-// that cannot start leaves none behind.
-bool makePngFolder(const Options& o, std::string& error) {
-    if (o.png.empty()) return true;
-    std::error_code ec;
-    std::filesystem::create_directories(o.png, ec);
-    if (ec) error = "cannot write " + o.png + " (" + ec.message() + ")";
-    return !ec;
+    if (text.empty()) text = pngs.problem();
+    if (!text.empty()) return text;
+    cellview::FileClaims claims;
+    if (o.script == "-") claims.standardInput("the script");
+    else claims.input(o.script, "the script");
+    cellview::claimDataFiles(claims, o.data);
+    if (!o.world.empty()) claims.input(o.world, "--world");
+    files.claim(claims);
+    if (!o.png.empty()) claims.output(o.png, "--png");
+    if (!o.loadState.empty()) claims.input(o.loadState, "--load-state");
+    if (!o.exports.gif.empty()) claims.output(o.exports.gif, "--gif");
+    if (!o.exports.video.empty()) claims.output(o.exports.video, "--video");
+    return claims.clash();
 }
 
 // The world file, read and checked before anything else is; nothing loaded
@@ -80,8 +84,8 @@ void warnOfOtherWorld(const std::string& script, const Options& o, const cellvie
 
 // The run itself, once the command line and the script are known good.
 int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files,
-        cellview::SessionExport& exports, std::shared_ptr<const cellview::WorldFile> world,
-        const std::optional<cellview::StateFile>& state) {
+        cellview::OutputFolder& pngs, cellview::SessionExport& exports,
+        std::shared_ptr<const cellview::WorldFile> world, const std::optional<cellview::StateFile>& state) {
     cellview::HeadlessRig::Settings settings;
     settings.options.world = std::move(world);
     settings.xmsKiB = o.xmsKiB;
@@ -89,20 +93,14 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
     settings.options.dataFolder = o.data;
     cellview::HeadlessRig rig(std::move(script), settings);
 
-    bool pngFailed = false;
     int64_t presented = 0;
     cellview::PngEncoder png;
     rig.display.onFrame([&](const cellview::VideoMemory& screen, const cellview::ColourTable& colours) {
         files.writeFrame(screen.data(), screen.size());
-        if (!o.png.empty()) {
+        if (pngs.writes()) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(presented));
-            std::string error;
-            if (!png.writeRgbFromIndices(std::filesystem::path(o.png) / name, 320, 200, screen.data(),
-                                         cellview::widenColourTable(colours.data()).data(), error)) {
-                std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
-                pngFailed = true;
-            }
+            cellview::writeScreenPng(pngs, name, screen.data(), colours.data(), png);
         }
         exports.frame(static_cast<uint64_t>(presented), screen, colours);
         ++presented;
@@ -119,29 +117,31 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
         std::fprintf(stderr, "cellview-replay: %s\n", cellview::stateRefusal(state->path, status).c_str());
         return cellview::kStateRefusedStatus;
     };
-    steps.openMore = [&](std::string& error) { return makePngFolder(o, error); };
+    steps.folder = &pngs;
     steps.enough = [&](uint64_t frames) { return exportsOnly && frames >= exports.endFrame(); };
     const cellview::ReplayEnd end = cellview::runReplay(rig, files, "cellview-replay", steps);
-    if (end.writingFailed || pngFailed) std::fprintf(stderr, "cellview-replay: writing the output failed\n");
     if (end.cutShort) return end.status;
-    std::string errors;
-    if (!exports.finish(errors)) {
-        std::fprintf(stderr, "cellview-replay: %s", errors.c_str());
-        return kOutputFailed;
-    }
-    return end.status;
+    // The exports are made from the whole run once it is written: one that
+    // fails costs only itself.
+    std::string exportErrors;
+    if (exports.finish(exportErrors)) return end.status;
+    std::fprintf(stderr, "cellview-replay: %s", exportErrors.c_str());
+    return cellview::kWriteFailed;
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
+int replay(int argc, char** argv) {
     Options o;
     CLI::App app{"Runs the view engine headless from a replay script."};
-    app.add_option("SCRIPT", o.script, "script file; - or absent: standard input");
+    app.add_option("SCRIPT", o.script, "script file; - or absent: standard input")
+        ->check(cellview::kNonEmptyName);
     app.add_option("--data", o.data, "folder holding block.gfx, NORM.PAL and data.gfx");
-    app.add_option("--frames", o.frames, "append every presented frame to FILE as 64000 raw bytes");
-    app.add_option("--png", o.png, "write every presented frame as DIR/frame_NNNNN.png");
-    app.add_option("--state", o.state, "write one JSON state line per frame to FILE");
+    app.add_option("--frames", o.frames, "append every presented frame to FILE as 64000 raw bytes")
+        ->check(cellview::kNonEmptyName);
+    app.add_option("--png", o.png, "write every presented frame as DIR/frame_NNNNN.png")
+        ->check(cellview::kNonEmptyName);
+    app.add_option("--state", o.state, "write one JSON state line per frame to FILE")
+        ->check(cellview::kNonEmptyName);
     app.add_option("--xms-kib", o.xmsKiB, "largest free extended-memory block in KiB; 0: no driver")
         ->check(CLI::Range(0u, 4194304u));
     app.add_flag("--no-mouse", o.noMouse, "run without a mouse driver");
@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
     cellview::LoadedWorld world;
     if (!loadWorld(o, world)) return world.status;
 
+    const char* scriptName = o.script == "-" ? "<stdin>" : o.script.c_str();
     std::string text;
     cellview::ReplayScript script;
     if (!cellview::readReplayScript(o.script, "cellview-replay", text, script)) return kUsageError;
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
     // a hand-written script may start from any.
     const bool recording = !cellview::recordedDataDigests(text).empty();
     if (const std::string mismatch =
-            recording ? cellview::stateMismatch(o.script == "-" ? "<stdin>" : o.script.c_str(), cellview::recordedStateDigest(text), state ? &*state : nullptr)
+            recording ? cellview::stateMismatch(scriptName, cellview::recordedStateDigest(text), state ? &*state : nullptr)
                       : std::string();
         !mismatch.empty()) {
         std::fprintf(stderr, "cellview-replay: %s\n", mismatch.c_str());
@@ -203,12 +204,19 @@ int main(int argc, char** argv) {
     cellview::SessionExport exports(o.exports, timeline);
 
     cellview::FrameAndStateFiles files(o.frames, o.state);
-    std::string problem = outputProblem(o, files);
+    cellview::OutputFolder pngs(o.png);
+    std::string problem = outputProblem(o, files, pngs);
     if (problem.empty() && o.exports.any()) problem = exports.problem();
     if (!problem.empty()) {
         std::fprintf(stderr, "cellview-replay: %s\n", problem.c_str());
         return kUsageError;
     }
 
-    return run(o, std::move(script), files, exports, world.world, state);
+    return run(o, std::move(script), files, pngs, exports, world.world, state);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return cellview::guardedMain("cellview-replay", [&] { return replay(argc, argv); });
 }

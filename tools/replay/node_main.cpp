@@ -48,6 +48,5 @@ int main(int argc, char** argv) {
         files.writeFrame(screen.data(), screen.size());
     });
     const cellview::ReplayEnd end = cellview::runReplay(rig, files, kProgram);
-    if (end.writingFailed) std::fprintf(stderr, "%s: writing the output failed\n", kProgram);
     return end.status;
 }

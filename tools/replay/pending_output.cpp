@@ -1,13 +1,11 @@
 // Writing an export beside its target and renaming it into place.
 #include "pending_output.h"
 
-#include <array>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
-#include "platform/system/file_calls.h"
+#include "platform/files/os_files.h"
+#include "platform/files/safe_write.h"
 
 namespace cellview {
 
@@ -17,69 +15,40 @@ std::string cannotWrite(const std::filesystem::path& path, int error) {
     return "cannot write " + path.string() + " (" + std::strerror(error) + ")";
 }
 
-// The temporary files in the making, so that an export interrupted by a
-// signal (Ctrl+C, a closed terminal) leaves none behind: the handler may
-// only unlink fixed strings, so they live in fixed slots.
-constexpr size_t kSlots = 4;
-constexpr size_t kPathBytes = 4096;
-std::array<std::array<char, kPathBytes>, kSlots> pendingNames{};
-std::array<std::atomic<bool>, kSlots> pendingUsed{};
-
-extern "C" void removePendingAndResignal(int signal) {
-    for (size_t i = 0; i < kSlots; ++i)
-        if (pendingUsed[i].load()) os::removeInSignalHandler(pendingNames[i].data());
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-int claimSlot(const std::string& name) {
-    static const bool installed = [] {
-        for (int s : os::endingSignals()) std::signal(s, removePendingAndResignal);
-        return true;
-    }();
-    (void)installed;
-    if (name.size() >= kPathBytes) return -1;
-    for (size_t i = 0; i < kSlots; ++i) {
-        if (pendingUsed[i].load()) continue;
-        std::memcpy(pendingNames[i].data(), name.c_str(), name.size() + 1);
-        pendingUsed[i].store(true);
-        return static_cast<int>(i);
-    }
-    return -1;
-}
-
-void releaseSlot(int slot) {
-    if (slot >= 0) pendingUsed[static_cast<size_t>(slot)].store(false);
-}
-
 }  // namespace
 
 std::unique_ptr<PendingOutput> PendingOutput::create(const std::filesystem::path& target, std::string& error) {
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    // An ordinary file, as any other export.
-    const int fd = os::createTemporaryFile(pattern);
-    if (fd < 0) {
-        error = cannotWrite(target, errno);
-        return nullptr;
+    // Made new, never opened over a name someone else put there, and
+    // remembered in the same moment, so that a signal (Ctrl+C, a closed
+    // terminal) never leaves it behind.
+    for (int attempt = 0;; ++attempt) {
+        const std::filesystem::path temporary = temporaryNameFor(target);
+        os::File made;
+        const std::error_code code = os::createTemporary(temporary, os::newFilePermissions(), made);
+        if (code == std::errc::file_exists && attempt < 100) continue;
+        if (code) {
+            error = cannotWrite(target, code.value());
+            return nullptr;
+        }
+        std::FILE* file = os::streamOver(made.handle, "wb");
+        if (!file) {
+            error = cannotWrite(target, errno);
+            os::closeFile(made);
+            os::removeFile(temporary);
+            os::forgetTemporary(temporary);
+            return nullptr;
+        }
+        return std::unique_ptr<PendingOutput>(new PendingOutput(target, temporary, file));
     }
-    std::FILE* file = os::streamOver(fd, "wb");
-    if (!file) {
-        error = cannotWrite(target, errno);
-        os::closeFile(fd);
-        os::removeFile(pattern);
-        return nullptr;
-    }
-    return std::unique_ptr<PendingOutput>(new PendingOutput(target, pattern, file));
 }
 
 PendingOutput::PendingOutput(std::filesystem::path target, std::filesystem::path temporary, std::FILE* file)
-    : target_(std::move(target)), temporary_(std::move(temporary)), file_(file), slot_(claimSlot(temporary_.string())) {}
+    : target_(std::move(target)), temporary_(std::move(temporary)), file_(file) {}
 
 PendingOutput::~PendingOutput() {
     closeFile();
     if (!committed_) os::removeFile(temporary_);
-    releaseSlot(slot_);
+    os::forgetTemporary(temporary_);
 }
 
 void PendingOutput::closeFile() {
@@ -93,18 +62,21 @@ bool PendingOutput::commit(std::string& error) {
     if (file_ && (std::fflush(file_) != 0 || std::ferror(file_))) why = errno ? errno : EIO;
     // The data reaches the disk before the name does, so a crash leaves the
     // old file or the whole new one.
-    if (!why && file_ && !os::flushToDisk(os::descriptorOf(file_))) why = errno;
+    if (!why && file_) {
+        if (const std::error_code code = os::flushToDisk(os::File{os::descriptorOf(file_)})) why = code.value();
+    }
     closeFile();
     if (!why && failed_) why = EIO;
-    if (!why && !os::replaceFile(temporary_, target_)) why = errno;
-    releaseSlot(slot_);
-    slot_ = -1;
+    if (!why) {
+        if (const std::error_code code = os::replace(temporary_, target_)) why = code.value();
+    }
     if (why) {
         error = cannotWrite(target_, why);
         os::removeFile(temporary_);
         return false;
     }
     committed_ = true;
+    os::forgetTemporary(temporary_);
     return true;
 }
 

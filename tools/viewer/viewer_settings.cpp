@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "platform/system/file_calls.h"
+#include "platform/files/os_files.h"
 
 namespace cellview {
 

@@ -1,47 +1,25 @@
 // Writing the session's replay script.
 #include "host/common/session_recorder.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
-
-#include "platform/system/file_calls.h"
 
 namespace cellview {
 
-namespace {
-
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-}  // namespace
-
 std::unique_ptr<SessionRecorder> SessionRecorder::create(const std::filesystem::path& target, std::string_view header,
                                                          std::string& error) {
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = os::createTemporaryFile(pattern);
-    if (fd < 0) {
-        error = systemError("cannot write a recording in " + folder.string());
+    std::unique_ptr<SessionRecorder> recorder(new SessionRecorder());
+    if (!recorder->file_.open(target)) {
+        error = "cannot write " + recorder->file_.error();
+        recorder->finished_ = true;
         return nullptr;
     }
-    std::FILE* file = os::streamOver(fd, "wb");
-    if (!file) {
-        error = systemError("cannot write " + pattern);
-        os::closeFile(fd);
-        os::removeFile(pattern);
-        return nullptr;
-    }
-    std::unique_ptr<SessionRecorder> recorder(new SessionRecorder(target, pattern, file));
-    if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) recorder->failed_ = true;
+    recorder->file_.write(header);
     return recorder;
 }
 
-SessionRecorder::SessionRecorder(std::filesystem::path target, std::filesystem::path temporary, std::FILE* file)
-    : target_(std::move(target)), temporary_(std::move(temporary)), file_(file) {}
-
 SessionRecorder::~SessionRecorder() {
     std::string ignored;
-    if (file_) finish(ignored);
+    if (!finished_) finish(ignored);
 }
 
 void SessionRecorder::inputSampled(const FrameMouse& mouse, const std::array<uint8_t, 128>& keys) {
@@ -72,25 +50,34 @@ void SessionRecorder::addFrame(const ScriptFrame& frame) {
 }
 
 void SessionRecorder::writeRun() {
-    if (runCount_ == 0 || !file_) return;
+    if (runCount_ == 0) return;
     const std::string text = (runCount_ > 1 ? "@" + std::to_string(runCount_) + " " : std::string()) + runLine_ + "\n";
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+    file_.write(text);
     runCount_ = 0;
 }
 
 bool SessionRecorder::finish(std::string& error) {
-    if (!file_) {
+    if (finished_) {
         error = "the recording was finished already";
         return false;
     }
-    writeRun();
-    if (std::fflush(file_) != 0 || !os::flushToDisk(os::descriptorOf(file_))) failed_ = true;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
-    if (!failed_ && os::replaceFile(temporary_, target_)) return true;
-    error = systemError("cannot write the recording " + target_.string());
-    os::removeFile(temporary_);
+    if (finishWriting() && putInPlace()) return true;
+    error = file_.error();
+    abandon();
     return false;
+}
+
+bool SessionRecorder::finishWriting() {
+    finished_ = true;
+    writeRun();
+    return file_.finishWriting();
+}
+
+bool SessionRecorder::putInPlace() { return file_.putInPlace(); }
+
+void SessionRecorder::abandon() {
+    finished_ = true;
+    file_.abandon();
 }
 
 }  // namespace cellview

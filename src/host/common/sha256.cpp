@@ -1,11 +1,12 @@
 // SHA-256 digests as text, of bytes in memory and of whole files.
 #include "host/common/sha256.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
 #include "host/common/sha256_digest.h"
-#include "platform/system/file_calls.h"
+#include "platform/files/os_files.h"
 
 namespace cellview {
 
@@ -35,14 +36,17 @@ std::string sha256Hex(std::span<const uint8_t> bytes) {
     return finishHex(digest).value_or(std::string());
 }
 
-std::optional<std::string> sha256HexOfFile(const std::filesystem::path& path) {
+std::optional<std::string> sha256HexOfFile(const std::filesystem::path& path, uint64_t atMost) {
     std::unique_ptr<std::FILE, FileClose> file(os::openStream(path, "rb"));
     if (!file) return std::nullopt;
     Sha256Digest digest;
     std::array<uint8_t, 65536> buffer{};
     size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) {
+    while (atMost > 0 &&
+           (n = std::fread(buffer.data(), 1, static_cast<size_t>(std::min<uint64_t>(buffer.size(), atMost)),
+                           file.get())) > 0) {
         if (!digest.update({buffer.data(), n})) return std::nullopt;
+        atMost -= n;
     }
     if (std::ferror(file.get())) return std::nullopt;
     return finishHex(digest);
