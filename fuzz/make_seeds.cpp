@@ -5,6 +5,7 @@
 #include <string>
 
 #include "art/default_data.h"
+#include "platform/files/safe_write.h"
 #include "driver/snapshot.h"
 #include "engine_run.h"
 
@@ -19,8 +20,8 @@ bool writeSnapshotSeeds(const std::filesystem::path& folder, std::string& error)
     whole.insert(whole.end(), snapshot.begin(), snapshot.end());
     std::vector<uint8_t> payload{1};
     payload.insert(payload.end(), snapshot.begin() + cellview::kSnapshotHeaderBytes + 16, snapshot.end());
-    return cellview::writeFileAtomically(folder / "whole", whole, error) &&
-           cellview::writeFileAtomically(folder / "payload", payload, error);
+    return cellview::replaceFile(folder / "whole", whole, error) &&
+           cellview::replaceFile(folder / "payload", payload, error);
 }
 
 }  // namespace
@@ -33,11 +34,11 @@ int main(int argc, char** argv) {
     const std::filesystem::path corpus = argv[1];
     const cellview::DataFiles data = cellview::generateDefaultData();
     std::string error;
-    if (!cellview::writeFileAtomically(corpus / "texture_pages" / "default", data.texturePages, error) ||
-        !cellview::writeFileAtomically(corpus / "background" / "default", data.background, error) ||
+    if (!cellview::replaceFile(corpus / "texture_pages" / "default", data.texturePages, error) ||
+        !cellview::replaceFile(corpus / "background" / "default", data.background, error) ||
         !writeSnapshotSeeds(corpus / "snapshot", error)) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
-        return 1;
+        return 74;
     }
     return 0;
 }

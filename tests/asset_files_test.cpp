@@ -9,6 +9,7 @@
 #include "platform/host_xms_driver.h"
 #include "platform/texture_store.h"
 #include "render/lighting_tables.h"
+#include "support/posix_conditions.h"
 #include "support/test_support.h"
 
 namespace cellview {

@@ -2,6 +2,7 @@
 // only look wrong, and the exit status of each.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 #include "assets/asset_files.h"
@@ -136,6 +137,45 @@ TEST_P(Check, ReportsTheFindingWithItsStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Data, Check, ::testing::ValuesIn(kCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Only the record the engine reads and one byte more are ever read: a data
+// file of gigabytes (sparse, so it costs no disk) or an endless one gives its
+// warning at once, and the tools that take the data work on as the engine
+// would.
+TEST(Check, AHugeOrEndlessDataFileIsReadNoFurtherThanItsRecord) {
+    ScratchFolder scratch;
+    const fs::path data = scratch.path() / "data";
+    fs::create_directory(data);
+    std::string error;
+    ASSERT_TRUE(writeDataFiles(soundData(), data, error)) << error;
+    constexpr uintmax_t kSixGigabytes = uintmax_t{6} << 30;
+    fs::resize_file(data / "block.gfx", kSixGigabytes);
+    fs::remove(data / "data.gfx");
+    fs::create_symlink("/dev/zero", data / "data.gfx");
+
+    const CommandResult result = check(data);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("warning: block.gfx: 6442450944 bytes, longer than the 163840 the engine reads"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("warning: data.gfx: more than 64001 bytes, longer than the 64001 the engine reads"),
+              std::string::npos)
+        << result.out;
+
+    const CommandResult exported =
+        runCommand(std::string(CELLVIEW_ASSETS_TOOL) + " export " + data.string() + " " + (scratch.path() / "pictures").string());
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_TRUE(fs::exists(scratch.path() / "pictures" / "background.png"));
+
+    // A recording names the data files by their records: a replay checks
+    // them without reading on to the end.
+    const std::string replay = std::string(CELLVIEW_REPLAY_TOOL) + " --data " + data.string();
+    std::ofstream(scratch.path() / "session.txt")
+        << "# data block.gfx sha256 00\n# data NORM.PAL sha256 00\n# data data.gfx sha256 00\n1 0 0 0\n";
+    const CommandResult replayed = runCommand(replay + " " + (scratch.path() / "session.txt").string());
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(std::count(replayed.err.begin(), replayed.err.end(), '\n'), 3) << replayed.err;
+}
 
 TEST(Check, TheDefaultDataAreUsableAndLookAsMeant) {
     const CommandResult result = check(testing::defaultDataFolder());

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "assets/asset_files.h"
+#include "support/posix_conditions.h"
 #include "support/test_support.h"
 
 namespace cellview {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -72,10 +73,11 @@ TEST(BadScriptFiles, AFolderOrABinaryFileIsABadScript) {
     std::filesystem::create_directory(out.path() / "folder");
     const auto folder = replayWithOutputs(out, (out.path() / "folder").string());
     EXPECT_EQ(folder.status, kUsageError);
-    EXPECT_EQ(folder.err, "cellview-replay: cannot read script " + (out.path() / "folder").string() + "\n");
+    EXPECT_EQ(folder.err,
+              "cellview-replay: cannot read script " + (out.path() / "folder").string() + " (is a folder, not a file)\n");
     const auto standardInput = replayWithOutputs(out, "- <" + (out.path() / "folder").string());
     EXPECT_EQ(standardInput.status, kUsageError);
-    EXPECT_EQ(standardInput.err, "cellview-replay: cannot read script <stdin>\n");
+    EXPECT_EQ(standardInput.err, "cellview-replay: cannot read script <stdin> (Is a directory)\n");
     const std::string pages = (testing::defaultDataFolder() / "block.gfx").string();
     const auto binary = replayWithOutputs(out, pages);
     EXPECT_EQ(binary.status, kUsageError);
@@ -111,6 +113,27 @@ TEST(ScriptsFromOtherEditors, AnEmptyFileRunsOneFrame) {
     const std::string state = readTextFile(out.path() / "state.jsonl");
     EXPECT_EQ(std::count(state.begin(), state.end(), '\n'), 1);
     EXPECT_EQ(std::filesystem::file_size(out.path() / "frames.raw"), 64000u);
+}
+
+// A script far longer than any recording (sparse, so it costs no disk) or an
+// endless one, from a file or standard input, is read no further than the
+// limit.
+TEST(BadScriptFiles, AHugeOrEndlessScriptIsRefusedAtTheLimit) {
+    ScratchFolder out;
+    std::filesystem::create_symlink("/dev/zero", out.path() / "endless");
+    std::ofstream(out.path() / "sparse").put('1');
+    std::filesystem::resize_file(out.path() / "sparse", uintmax_t{6} << 30);
+    const std::string endless = (out.path() / "endless").string();
+    const std::string sparse = (out.path() / "sparse").string();
+    const std::pair<std::string, std::string> cases[] = {
+        {endless, endless}, {sparse, sparse}, {"- <" + endless, "<stdin>"}};
+    for (const auto& [script, shown] : cases) {
+        SCOPED_TRACE(script);
+        const auto result = replayWithOutputs(out, script);
+        EXPECT_EQ(result.status, kUsageError);
+        EXPECT_EQ(result.err, "cellview-replay: cannot read script " + shown + " (longer than 128 MiB)\n");
+        EXPECT_EQ(entries(out.path()), (std::vector<std::string>{"endless", "sparse"}));
+    }
 }
 
 }  // namespace

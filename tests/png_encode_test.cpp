@@ -67,7 +67,8 @@ TEST(PngEncoder, AFolderThatIsNotThereFailsAndLeavesNothing) {
     const std::vector<uint8_t> grey(16, 9);
     std::string error;
     EXPECT_FALSE(PngEncoder().write(path, 4, 4, PngColour::Grey, grey.data(), 1, nullptr, error));
-    EXPECT_NE(error.find("p.png.tmp"), std::string::npos) << error;
+    // The message names the file asked for, never a temporary name.
+    EXPECT_NE(error.find("p.png: "), std::string::npos) << error;
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -80,7 +81,10 @@ std::filesystem::path pinnedFilePath(const std::string& name) {
 // The pinned files as they are now.
 DataPins currentData(const DataPins& pinned) {
     DataPins now;
-    for (const auto& [name, digest] : pinned) now[name] = sha256HexOfFile(pinnedFilePath(name)).value_or("unreadable");
+    // Pinned whole: a byte added at the end is a change too.
+    constexpr uint64_t kWholeFile = std::numeric_limits<uint64_t>::max();
+    for (const auto& [name, digest] : pinned)
+        now[name] = sha256HexOfFile(pinnedFilePath(name), kWholeFile).value_or("unreadable");
     return now;
 }
 

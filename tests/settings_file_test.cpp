@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings_file.h"
+#include "support/posix_conditions.h"
 #include "support/test_support.h"
 #include "viewer_settings.h"
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "host/common/replay_script.h"
+#include "support/posix_conditions.h"
 #include "support/test_support.h"
 #include "support/virtual_display.h"
 
@@ -124,11 +125,8 @@ TEST_F(ViewerConfig, AConfigFolderThatCannotBeWrittenIsSaidOnce) {
     chmod(folder.c_str(), 0755);
     if (!run) GTEST_SKIP() << "cannot give up root's rights here";
     ASSERT_EQ(run->status, 0) << run->err;
-    EXPECT_EQ(run->err.rfind("cellview: cannot save the settings in " + folder + ": Permission denied; the window's "
-                             "changes are not kept\n",
-                             0),
-              0u)
-        << run->err;
+    EXPECT_EQ(run->err, "cellview: cannot save the settings to " + folder +
+                            "/cellview.conf: Permission denied; the window's changes are not kept\n");
     EXPECT_EQ(std::count(run->err.begin(), run->err.end(), '\n'), 1) << run->err;
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }

@@ -42,7 +42,9 @@ TEST_P(BadCommandLine, OneLineAndStatus64) {
 INSTANTIATE_TEST_SUITE_P(Options, BadCommandLine,
                          ::testing::Values("--bogus", "extra-argument", "--scaling fuzzy", "--scaling",
                                            "--mouse-sensitivity 0.05", "--mouse-sensitivity 11",
-                                           "--mouse-sensitivity fast", "--window 100x100", "--window 1280",
+                                           "--mouse-sensitivity fast", "--mouse-sensitivity nan",
+                                           "--mouse-sensitivity inf", "--mouse-sensitivity -nan", "--record ''",
+                                           "--window 100x100", "--window 1280",
                                            "--window 1280x960x2", "--xms-kib -1", "--no-vsync=maybe"));
 
 TEST(ViewerOptions, AGoodCommandLineGetsAsFarAsTheDisplay) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
 #include <poll.h>
 #include <string>
 
@@ -119,6 +121,95 @@ TEST_F(ViewerSession, WithoutMouseInputThePointerStandsStill) {
     for (size_t at = 0; (at = states.find("\"pointerX\":80,\"pointerY\":0,", at)) != std::string::npos; ++at) ++still;
     EXPECT_GT(lines, 5);
     EXPECT_EQ(static_cast<long>(still), lines);
+}
+
+constexpr int kCutOffStatus = 75;
+constexpr int kWriteFailed = 74;
+
+// The X server ending mid-session would otherwise end the viewer on the spot;
+// the session ends as after a close instead, its outputs written whole.
+TEST_F(ViewerSession, ALostDisplayEndsTheSessionWithItsOutputsWritten) {
+    ScratchFolder logs;
+    auto own = testing::startVirtualDisplay(logs.path());
+    ASSERT_TRUE(own.has_value()) << "a second Xvfb did not start";
+    auto viewer = startViewer({"--data", data_, "--record", path("session.txt"), "--frames", path("viewer.raw"),
+                               "--state", path("viewer.jsonl")},
+                              own->second);
+    ASSERT_TRUE(viewer.has_value());
+    actOnceShown("keydown w sleep 0.3", own->second);
+    own->first.stop();
+    EXPECT_EQ(viewer->wait(std::chrono::seconds(30)), kCutOffStatus);
+    EXPECT_EQ(readTextFile(scratch_.path() / "err"), "cellview: the display went away; the session ended there\n");
+    expectReplayMatches("session.txt", "viewer.raw", "viewer.jsonl");
+}
+
+// A closed terminal's hang-up ends the session as a close does.
+TEST_F(ViewerSession, AHangUpEndsTheSessionWithItsOutputsWritten) {
+    auto viewer = startViewer({"--data", data_, "--record", path("session.txt"), "--frames", path("viewer.raw"),
+                               "--state", path("viewer.jsonl")});
+    ASSERT_TRUE(viewer.has_value());
+    actOnceShown("keydown q sleep 0.3");
+    viewer->send(SIGHUP);
+    EXPECT_EQ(viewer->wait(std::chrono::seconds(30)), kCutOffStatus);
+    EXPECT_EQ(readTextFile(scratch_.path() / "err"), "cellview: the terminal hung up; the session ended there\n");
+    expectReplayMatches("session.txt", "viewer.raw", "viewer.jsonl");
+}
+
+// A write that fails ends the run with 74 and one line naming the file, and
+// the outputs are as they were: an old recording is not replaced by half of
+// a new one.
+TEST_F(ViewerSession, AWriteThatFailsEndsTheRunAndKeepsTheOldFiles) {
+    std::ofstream(path("session.txt")) << "an old recording\n";
+    // Frames onto a full device fail at the first frame.
+    auto viewer = startViewer({"--data", data_, "--record", path("session.txt"), "--frames", "/dev/full"});
+    ASSERT_TRUE(viewer.has_value());
+    EXPECT_EQ(viewer->wait(std::chrono::seconds(30)), kWriteFailed);
+    EXPECT_EQ(readTextFile(scratch_.path() / "err"), "cellview: /dev/full: No space left on device\n");
+    EXPECT_EQ(readTextFile(scratch_.path() / "session.txt"), "an old recording\n");
+
+    // A file-size limit of one 512-byte block: the recording outgrows it
+    // (the one-line message still fits).
+    auto limited =
+        startViewer({"--data", data_, "--record", path("session.txt")}, "", "ulimit -f 1 && exec \"$0\" \"$@\"");
+    ASSERT_TRUE(limited.has_value());
+    actOnceShown("keydown w sleep 0.2 keyup w keydown q sleep 0.2 keyup q sleep 0.3 key Escape");
+    EXPECT_EQ(limited->wait(std::chrono::seconds(30)), kWriteFailed);
+    EXPECT_EQ(readTextFile(scratch_.path() / "err"), "cellview: " + path("session.txt") + ": File too large\n");
+    EXPECT_EQ(readTextFile(scratch_.path() / "session.txt"), "an old recording\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.path()), {}), 3);  // out, err, session.txt
+}
+
+// A screenshot that cannot be written (past a file-size limit of one
+// 512-byte block) says so and leaves nothing; the session goes on, and its
+// end reports the loss.
+TEST_F(ViewerSession, AScreenshotThatCannotBeWrittenIsReportedAtTheEnd) {
+    auto viewer = startViewer({"--data", data_}, "",
+                              "cd '" + scratch_.path().string() + "' && ulimit -f 1 && exec \"$0\" \"$@\"");
+    ASSERT_TRUE(viewer.has_value());
+    actOnceShown("key F12 sleep 0.5 key Escape");
+    EXPECT_EQ(viewer->wait(std::chrono::seconds(30)), kWriteFailed);
+    EXPECT_EQ(readTextFile(scratch_.path() / "err"), "cellview: no screenshot: ./cellview-0001.png: File too large\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.path()), {}), 2);  // out, err
+}
+
+// A window the screen cannot hold is held to it (the virtual screen is
+// 1024 x 768).
+TEST_F(ViewerSession, AWindowLargerThanTheScreenIsHeldToIt) {
+    auto viewer = startViewer({"--data", data_, "--window", "4000x3000"});
+    ASSERT_TRUE(viewer.has_value());
+    actOnceShown("");
+    const auto geometry = runCommand("DISPLAY=" + display_ +
+                                     " xdotool search --onlyvisible --name '^cellview$' getwindowgeometry --shell");
+    viewer->stop();
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(geometry.out.substr(geometry.out.find("WIDTH=")).c_str(), "WIDTH=%d\nHEIGHT=%d", &width,
+                          &height),
+              2)
+        << geometry.out;
+    EXPECT_LE(width, 1024);
+    EXPECT_LE(height, 768);
+    EXPECT_GE(width, 320);
 }
 
 #ifdef CELLVIEW_TEST_X11

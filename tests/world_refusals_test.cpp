@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -170,14 +171,39 @@ INSTANTIATE_TEST_SUITE_P(
                  "more than 101 objects"}),
     [](const ::testing::TestParamInfo<BadWorld>& row) { return std::string(row.param.name); });
 
-TEST(BadWorldFiles, AMissingWorldFileIsABadCommandLine) {
-    ScratchFolder out;
-    const std::string missing = (out.path() / "none.world").string();
-    const auto result = runCommand(std::string(CELLVIEW_REPLAY_TOOL) + " --world " + missing + " --state " +
-                                   (out.path() / "s.jsonl").string() + " </dev/null");
-    EXPECT_EQ(result.status, 64);
-    EXPECT_EQ(result.err, "cellview-replay: cannot read the world file " + missing + " (No such file or directory)\n");
-    EXPECT_TRUE(entries(out.path()).empty());
+// A world file that cannot be read is a bad command line. One far longer
+// than any world (sparse, so it costs no disk) or an endless one is read no
+// further than the limit.
+TEST(BadWorldFiles, AnUnreadableHugeOrEndlessWorldFileIsABadCommandLine) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::filesystem::path&) {}, "No such file or directory"},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+         "is a folder, not a file"},
+        {"endless", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "longer than 4 MiB"},
+        {"sparse", [](const std::filesystem::path& p) {
+             std::ofstream(p).put('c');
+             std::filesystem::resize_file(p, uintmax_t{6} << 30);
+         },
+         "longer than 4 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder out;
+        const std::filesystem::path world = out.path() / "w.world";
+        c.make(world);
+        const auto before = entries(out.path());
+        const auto result = runCommand(std::string(CELLVIEW_REPLAY_TOOL) + " --world " + world.string() +
+                                       " --state " + (out.path() / "s.jsonl").string() + " </dev/null");
+        EXPECT_EQ(result.status, 64);
+        EXPECT_EQ(result.err, "cellview-replay: cannot read the world file " + world.string() + " (" + c.why + ")\n");
+        EXPECT_EQ(entries(out.path()), before);
+    }
 }
 
 TEST(BadWorldFiles, ExactlyOneHundredAndOneObjectsAreFine) {

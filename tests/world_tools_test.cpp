@@ -272,6 +272,15 @@ TEST(WorldPicture, DrawsTheWorldFromAbove) {
                                 (out.path() / "x.png").string());
     EXPECT_EQ(noRoute.status, 1);
     EXPECT_FALSE(fs::exists(out.path() / "x.png"));
+
+    // An endless route is read no further than a state line could be long.
+    fs::create_symlink("/dev/zero", out.path() / "endless.jsonl");
+    const auto endless = assets("world picture --route " + (out.path() / "endless.jsonl").string() + " " +
+                                (out.path() / "x.png").string());
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_EQ(endless.err, "cellview-assets: " + (out.path() / "endless.jsonl").string() +
+                               ": a line longer than any state line; not a route\n");
+    EXPECT_FALSE(fs::exists(out.path() / "x.png"));
 }
 
 }  // namespace

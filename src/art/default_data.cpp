@@ -1,13 +1,9 @@
 // The default data files: the pictures assembled in file order, and writing them out.
 #include "art/default_data.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "assets/asset_files.h"
 #include "art/default_art.h"
+#include "platform/files/safe_write.h"
 
 namespace cellview {
 
@@ -33,42 +29,14 @@ DataFiles generateDefaultData() {
     return files;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = temporary.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            error = temporary.string() + ": " + std::strerror(errno);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(wrote);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        error = temporary.string() + ": " + std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path.string() + ": " + std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+std::vector<std::filesystem::path> dataFilePaths(const std::filesystem::path& folder) {
+    return {folder / kTexturePagesFile, folder / kPaletteFile, folder / kBackgroundFile};
 }
 
 bool writeDataFiles(const DataFiles& files, const std::filesystem::path& folder, std::string& error) {
-    return writeFileAtomically(folder / kTexturePagesFile, files.texturePages, error) &&
-           writeFileAtomically(folder / kPaletteFile, files.palette, error) &&
-           writeFileAtomically(folder / kBackgroundFile, files.background, error);
+    const std::vector<std::filesystem::path> paths = dataFilePaths(folder);
+    return replaceFiles({{paths[0], files.texturePages}, {paths[1], files.palette}, {paths[2], files.background}},
+                        error);
 }
 
 }  // namespace cellview

@@ -18,12 +18,13 @@ struct DataFiles {
 
 DataFiles generateDefaultData();
 
-// Writes the three files into `folder` under their fixed names, each through a
-// temporary name and a rename, so a reader never sees half a file. On failure
-// returns false with `error` naming the file and the reason.
-bool writeDataFiles(const DataFiles& files, const std::filesystem::path& folder, std::string& error);
+// The three files' paths in `folder`, under their fixed names.
+std::vector<std::filesystem::path> dataFilePaths(const std::filesystem::path& folder);
 
-// Writes one file atomically.
-bool writeFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& error);
+// Writes the three files into `folder` as a set: all three are written whole
+// under temporary names before the first takes its place, so a failure
+// while writing leaves the old set whole, and a reader never sees half a
+// file. On failure returns false with `error` naming the file and the reason.
+bool writeDataFiles(const DataFiles& files, const std::filesystem::path& folder, std::string& error);
 
 }  // namespace cellview

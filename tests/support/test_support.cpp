@@ -3,11 +3,8 @@
 
 #include <fstream>
 #include <iterator>
-#include <fcntl.h>
-#include <grp.h>
 #include <random>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +30,15 @@ void ScratchFolder::write(const std::string& name, const std::vector<uint8_t>& b
     std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << (path_ / name);
+}
+
+void ScratchFolder::writeText(const std::string& name, const std::string& text) const {
+    write(name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::string ScratchFolder::placed(std::string text) const {
+    for (size_t at; (at = text.find("{F}")) != std::string::npos;) text.replace(at, 3, path_.string());
+    return text;
 }
 
 const DataFiles& defaultData() {
@@ -84,46 +90,21 @@ CommandResult runCommand(const std::string& commandLine) {
     return result;
 }
 
-namespace {
-// The status a child ends with when it could not give up its rights.
-constexpr int kCouldNotDrop = 125;
-constexpr uid_t kNobody = 65534;
-}  // namespace
-
-std::optional<int> runUnprivileged(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 ||
-                                 ::geteuid() == 0))
-            ::_exit(kCouldNotDrop);
-        ::_exit(body());
+std::map<std::string, std::string> folderContents(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> contents;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().lexically_relative(folder).string();
+        const auto status = it->symlink_status();
+        if (std::filesystem::is_symlink(status))
+            contents[name] = "link to " + std::filesystem::read_symlink(it->path()).string();
+        else if (std::filesystem::is_regular_file(status))
+            contents[name] = readTextFile(it->path());
+        else if (std::filesystem::is_directory(status))
+            contents[name + "/"] = "";
     }
-    int raw = 0;
-    if (::waitpid(pid, &raw, 0) != pid || !WIFEXITED(raw)) return -1;
-    if (WEXITSTATUS(raw) == kCouldNotDrop) return std::nullopt;
-    return WEXITSTATUS(raw);
-}
-
-std::optional<CommandResult> runCommandUnprivileged(const std::string& commandLine) {
-    ScratchFolder scratch;
-    const auto out = scratch.path() / "out";
-    const auto err = scratch.path() / "err";
-    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    std::optional<int> status;
-    if (outFd >= 0 && errFd >= 0) {
-        status = runUnprivileged([&] {
-            if (::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) return 126;
-            ::execl("/bin/sh", "sh", "-c", commandLine.c_str(), static_cast<char*>(nullptr));
-            return 127;
-        });
-    }
-    if (outFd >= 0) ::close(outFd);
-    if (errFd >= 0) ::close(errFd);
-    if (!status) return std::nullopt;
-    return CommandResult{*status, readTextFile(out), readTextFile(err)};
+    return contents;
 }
 
 std::string readTextFile(const std::filesystem::path& path) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    void writeText(const std::string& name, const std::string& text) const;
+    // `text` with every {F} replaced by the folder's path: command lines and
+    // messages that name files in it.
+    std::string placed(std::string text) const;
 
 private:
     std::filesystem::path path_;
@@ -58,11 +63,8 @@ struct CommandResult {
 CommandResult runCommand(const std::string& commandLine);
 std::string readTextFile(const std::filesystem::path& path);
 
-// Runs `body` in a forked child and returns the status it exits with. Root
-// reads files whatever their permissions say, so a child of root first gives
-// up its rights (to user and group 65534); nothing when that fails.
-std::optional<int> runUnprivileged(const std::function<int()>& body);
-// runCommand in such a child.
-std::optional<CommandResult> runCommandUnprivileged(const std::string& commandLine);
+// Every file and link under a folder with its contents (a link's target), so
+// that a test can say every file that was there is byte for byte the same.
+std::map<std::string, std::string> folderContents(const std::filesystem::path& folder);
 
 }  // namespace cellview::testing

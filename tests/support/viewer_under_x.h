@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <optional>
@@ -78,8 +79,12 @@ public:
     }
 
     void stop() {
-        if (pid_ > 0) kill(pid_, SIGTERM);
+        send(SIGTERM);
         wait(std::chrono::seconds(5));
+    }
+
+    void send(int signal) {
+        if (pid_ > 0) kill(pid_, signal);
     }
 
 private:
@@ -87,25 +92,34 @@ private:
     pid_t pid_;
 };
 
+// A virtual X server on a display of its own choosing: the server and the
+// display's name (":N"), nothing when it did not start.
+inline std::optional<std::pair<Child, std::string>> startVirtualDisplay(const std::filesystem::path& logs) {
+    // Xvfb picks a free display itself and writes its number to the pipe.
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    auto server = Child::spawn(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+        logs / "xvfb.out", logs / "xvfb.err");
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!server || number.empty()) return std::nullopt;
+    return std::pair{std::move(*server), ":" + number};
+}
+
 class ViewerUnderX : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!onPath("Xvfb") || !onPath("xdotool")) return;
-        // Xvfb picks a free display itself and writes its number to the pipe.
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        const ScratchFolder& logs = *(logs_ = new ScratchFolder());
-        auto server = Child::spawn(
-            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-            logs.path() / "xvfb.out", logs.path() / "xvfb.err");
-        close(fds[1]);
-        if (server) server_ = new Child(std::move(*server));
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (server_ && !number.empty()) display_ = ":" + number;
+        logs_ = new ScratchFolder();
+        if (auto started = startVirtualDisplay(logs_->path())) {
+            server_ = new Child(std::move(started->first));
+            display_ = started->second;
+        }
     }
 
     static void TearDownTestSuite() {
@@ -121,14 +135,33 @@ protected:
         ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
     }
 
-    // Starts the viewer in `scratch_` with `arguments`.
-    std::optional<Child> startViewer(const std::vector<std::string>& arguments) {
-        std::vector<std::string> args{CELLVIEW_VIEWER};
+    // Starts the viewer in `scratch_` with `arguments`, on `display` (empty:
+    // the suite's), through `shell` when given (run as sh -c SHELL, which
+    // ends with exec "$0" "$@").
+    std::optional<Child> startViewer(const std::vector<std::string>& arguments, const std::string& display = "",
+                                     const std::string& shell = "") {
+        std::vector<std::string> args;
+        if (!shell.empty()) args = {"/bin/sh", "-c", shell};
+        args.push_back(CELLVIEW_VIEWER);
         args.insert(args.end(), arguments.begin(), arguments.end());
         // In sanitizer builds the display libraries behind SDL leak at exit,
         // in code that is not ours; the engine's own tests check for leaks.
-        return Child::spawn(args, {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"},
+        return Child::spawn(args,
+                            {"DISPLAY=" + (display.empty() ? display_ : display), "SDL_VIDEODRIVER=x11",
+                             "ASAN_OPTIONS=detect_leaks=0"},
                             scratch_.path() / "out", scratch_.path() / "err", workingFolder_);
+    }
+
+    // Sends `input` through xdotool once the viewer's window shows, and
+    // lets it act.
+    void actOnceShown(const std::string& input, const std::string& display = "") {
+        const std::string x = "DISPLAY=" + (display.empty() ? display_ : display) + " ";
+        EXPECT_EQ(runCommand(x + "timeout 20 xdotool search --sync --onlyvisible --name '^cellview$'").status, 0);
+        // Let the first frames and the focus arrive.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!input.empty()) {
+            EXPECT_EQ(runCommand(x + "xdotool " + input).status, 0);
+        }
     }
 
     // Runs the viewer with `arguments`, sends `input` through xdotool once
@@ -144,6 +177,18 @@ protected:
             EXPECT_EQ(runCommand(x + "xdotool " + input).status, 0);
         }
         return viewer->wait(std::chrono::seconds(30));
+    }
+
+    // The recording replays to the frames and state lines the viewer wrote.
+    void expectReplayMatches(const char* recording, const char* frames, const char* state) {
+        const auto replay = runCommand(std::string(CELLVIEW_REPLAY_TOOL) + " --data " + data_ + " --frames " +
+                                       path("replay.raw") + " --state " + path("replay.jsonl") + " " +
+                                       path(recording));
+        ASSERT_EQ(replay.status, 0) << replay.err;
+        const std::string states = readTextFile(scratch_.path() / state);
+        EXPECT_GT(std::count(states.begin(), states.end(), '\n'), 5);
+        EXPECT_EQ(states, readTextFile(scratch_.path() / "replay.jsonl"));
+        EXPECT_TRUE(readTextFile(scratch_.path() / frames) == readTextFile(scratch_.path() / "replay.raw"));
     }
 
     std::string path(const char* name) const { return (scratch_.path() / name).string(); }

@@ -31,6 +31,14 @@ std::string otherCaseHint(const std::filesystem::path& dir, const std::string& n
     return "";
 }
 
+// "N bytes" for a file of a known length, "more than M bytes" otherwise.
+std::string lengthOf(const std::filesystem::path& path, size_t moreThan) {
+    std::error_code ec;
+    const auto size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    if (ec || size <= moreThan) return "more than " + std::to_string(moreThan) + " bytes";
+    return std::to_string(size) + " bytes";
+}
+
 // Reads one data file; a missing, unreadable or short file is an error (the
 // engine stops), a longer one a warning (the rest is never read).
 bool readChecked(const std::filesystem::path& dir, const char* name, size_t recordBytes, std::vector<uint8_t>& bytes,
@@ -40,20 +48,23 @@ bool readChecked(const std::filesystem::path& dir, const char* name, size_t reco
         report.errors.push_back(std::string(name) + ": not found" + otherCaseHint(dir, name));
         return false;
     }
+    // The record and one byte more tell all the engine would see, however
+    // large the file (or endless, as a link to /dev/zero).
     std::string error;
-    if (!readWholeFile(path, 0, bytes, error)) {
+    if (!readFileStart(path, recordBytes + 1, bytes, error)) {
         report.errors.push_back(error);
         return false;
     }
-    const std::string size = std::string(name) + ": " + std::to_string(bytes.size()) + " bytes";
     if (bytes.size() < recordBytes) {
-        report.errors.push_back(size + ", the engine reads " + std::to_string(recordBytes) +
-                                " and stops with run-time error 100");
+        report.errors.push_back(std::string(name) + ": " + std::to_string(bytes.size()) + " bytes, the engine reads " +
+                                std::to_string(recordBytes) + " and stops with run-time error 100");
         return false;
     }
-    if (bytes.size() > recordBytes)
-        report.warnings.push_back(size + ", longer than the " + std::to_string(recordBytes) +
-                                  " the engine reads; the rest is never read");
+    if (bytes.size() > recordBytes) {
+        bytes.resize(recordBytes);
+        report.warnings.push_back(std::string(name) + ": " + lengthOf(path, recordBytes) + ", longer than the " +
+                                  std::to_string(recordBytes) + " the engine reads; the rest is never read");
+    }
     return true;
 }
 

@@ -1,11 +1,6 @@
 // Names and reading shared by export, import and check.
 #include "data_folder.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-
 #include "assets/asset_files.h"
 
 namespace cellview {
@@ -30,19 +25,10 @@ bool isPresent(const std::filesystem::path& path) {
 
 bool readWholeFile(const std::filesystem::path& path, size_t atLeast, std::vector<uint8_t>& bytes,
                    std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path.string() + ": is a folder, not a file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot be read (" + std::strerror(errno) + ")";
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = path.string() + ": cannot be read";
+    if (!readFileStart(path, kLargestWholeFile + 1, bytes, error)) return false;
+    if (bytes.size() > kLargestWholeFile) {
+        error = path.string() + ": larger than " + std::to_string(kLargestWholeFile >> 20) + " MiB; not read";
+        bytes.clear();
         return false;
     }
     if (bytes.size() < atLeast) {
@@ -53,12 +39,24 @@ bool readWholeFile(const std::filesystem::path& path, size_t atLeast, std::vecto
     return true;
 }
 
+// The record the engine reads, and no more.
+bool readRecord(const std::filesystem::path& path, size_t recordBytes, std::vector<uint8_t>& bytes,
+                std::string& error) {
+    if (!readFileStart(path, recordBytes, bytes, error)) return false;
+    if (bytes.size() < recordBytes) {
+        error = path.string() + ": " + std::to_string(bytes.size()) + " bytes, needs at least " +
+                std::to_string(recordBytes);
+        return false;
+    }
+    return true;
+}
+
 bool readDataFiles(const std::filesystem::path& folder, DataFiles& files, std::string& error) {
     return requireFolder(folder, error) &&
-           readWholeFile(folder / kTexturePagesFile, static_cast<size_t>(kTexturePageCount) * kPageBytes,
-                         files.texturePages, error) &&
-           readWholeFile(folder / kPaletteFile, kPaletteRecordBytes, files.palette, error) &&
-           readWholeFile(folder / kBackgroundFile, kBackgroundRecordBytes, files.background, error);
+           readRecord(folder / kTexturePagesFile, static_cast<size_t>(kTexturePageCount) * kPageBytes,
+                      files.texturePages, error) &&
+           readRecord(folder / kPaletteFile, kPaletteRecordBytes, files.palette, error) &&
+           readRecord(folder / kBackgroundFile, kBackgroundRecordBytes, files.background, error);
 }
 
 }  // namespace cellview

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "art/default_data.h"
+#include "platform/files/bounded_read.h"
 
 namespace cellview {
 
@@ -30,13 +31,16 @@ bool requireFolder(const std::filesystem::path& folder, std::string& error);
 // such a link counts as an unreadable input rather than a missing one.
 bool isPresent(const std::filesystem::path& path);
 
-// The whole file; false with `error` naming the file when it cannot be read or
-// is shorter than `atLeast` bytes.
+// Larger than any text or picture the tools take.
+inline constexpr size_t kLargestWholeFile = size_t{64} << 20;
+
+// The whole file; false with `error` naming the file when it cannot be read,
+// is shorter than `atLeast` bytes or larger than kLargestWholeFile.
 bool readWholeFile(const std::filesystem::path& path, size_t atLeast, std::vector<uint8_t>& bytes,
                    std::string& error);
 
-// block.gfx, NORM.PAL and data.gfx of `folder`, each at least as long as the
-// engine reads it.
+// The records the engine reads from block.gfx, NORM.PAL and data.gfx of
+// `folder` (anything after them is never read), each whole.
 bool readDataFiles(const std::filesystem::path& folder, DataFiles& files, std::string& error);
 
 }  // namespace cellview

@@ -67,10 +67,10 @@ void paintPictures(const std::vector<SourcePicture>& pictures, const std::vector
 
 }  // namespace
 
-bool importPictures(const std::filesystem::path& in, const std::filesystem::path& dir, const ImportOptions& options,
+bool importPictures(const std::filesystem::path& in, const ImportOptions& options, DataFiles& files,
                     ImportReport& report, std::string& error) {
     if (!requireFolder(in, error)) return false;
-    DataFiles files = generateDefaultData();
+    files = generateDefaultData();
     const DataFiles defaults = files;
     // The bytes past the palette and the screen are never used; keep them 0.
     files.palette.back() = 0;
@@ -93,13 +93,7 @@ bool importPictures(const std::filesystem::path& in, const std::filesystem::path
     paintPictures(pictures, treatments, options, files, report);
     noteUnusedPalette(in, options, report);
     noteMissing(missing, report);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        error = dir.string() + ": cannot make the folder (" + ec.message() + ")";
-        return false;
-    }
-    return writeDataFiles(files, dir, error);
+    return true;
 }
 
 }  // namespace cellview

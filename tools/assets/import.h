@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "art/default_data.h"
+
 namespace cellview {
 
 struct ImportOptions {
@@ -30,15 +32,15 @@ struct ImportReport {
     std::vector<ColourDifference> differences;
 };
 
-// Builds block.gfx, NORM.PAL and data.gfx in DIR from the pictures in IN (the
+// Builds block.gfx, NORM.PAL and data.gfx from the pictures in IN (the
 // names export writes). The palette comes from palette.txt when it is there,
 // else from palette.png, or is made from the pictures (`makePalette`);
 // indexed pictures keep their colour numbers unless told otherwise, RGB ones
 // are matched to the nearest colour, and a grey page_3.png gives its grey
 // levels as the heights of the relief source. Whatever is not given comes
-// from the default data. Every input is read and checked first; on any fault
-// nothing is written and `error` names the file and what is wrong.
-bool importPictures(const std::filesystem::path& in, const std::filesystem::path& dir, const ImportOptions& options,
+// from the default data. On any fault `error` names the file and what is
+// wrong.
+bool importPictures(const std::filesystem::path& in, const ImportOptions& options, DataFiles& files,
                     ImportReport& report, std::string& error);
 
 }  // namespace cellview

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "art/default_data.h"
+#include "common/exit_statuses.h"
 #include "host/common/world_loading.h"
+#include "platform/files/output_paths.h"
+#include "platform/files/safe_write.h"
 #include "world_picture.h"
 #include "world/world_report.h"
 #include "world/world_start.h"
@@ -19,9 +22,23 @@ int refuse(const LoadedWorld& loaded) {
     return loaded.status;
 }
 
-int fail(const std::string& error) {
+int fail(const std::string& error, int status = 1) {
     std::fprintf(stderr, "cellview-assets: %s\n", error.c_str());
-    return 1;
+    return status;
+}
+
+// "cannot write OUT (why)" when OUT cannot be written, or is one of the files
+// the command reads (the world, the route, the data files); empty when it can.
+std::string outputProblem(const std::string& out, const std::string& world, const std::string& route,
+                          const std::string& data) {
+    if (const std::string why = fileOutputProblem(out); !why.empty()) return "cannot write " + out + " (" + why + ")";
+    FileClaims claims;
+    if (!world.empty()) claims.input(world, "--world");
+    if (!route.empty()) claims.input(route, "--route");
+    if (!data.empty())
+        for (const std::filesystem::path& file : dataFilePaths(data)) claims.input(file, "the data file");
+    claims.output(out, "OUT");
+    return claims.clash();
 }
 
 }  // namespace
@@ -60,6 +77,9 @@ bool WorldCommands::parsed() const { return settings_->command->parsed(); }
 
 int WorldCommands::run() const {
     const Settings& s = *settings_;
+    if (!s.checker->parsed())
+        if (const std::string problem = outputProblem(s.out, s.world, s.route, s.data); !problem.empty())
+            return fail(problem, kUsageError);
     const std::string& named = s.checker->parsed() ? s.file : s.world;
     WorldFile world;
     if (!named.empty()) {
@@ -72,7 +92,8 @@ int WorldCommands::run() const {
     if (s.exporter->parsed()) {
         const std::string text = formatWorldFile(world, kWorldFileGuide);
         std::string error;
-        return writeFileAtomically(s.out, std::vector<uint8_t>(text.begin(), text.end()), error) ? 0 : fail(error);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+        return replaceFile(s.out, {bytes, text.size()}, error) ? 0 : fail(error, kWriteFailed);
     }
     if (s.checker->parsed()) {
         const WorldReport report = reportWorld(world);
@@ -83,7 +104,9 @@ int WorldCommands::run() const {
         return 0;
     }
     std::string error;
-    return drawWorldPicture(world, s.data, s.route, s.out, error) ? 0 : fail(error);
+    bool writeFailed = false;
+    if (drawWorldPicture(world, s.data, s.route, s.out, error, writeFailed)) return 0;
+    return fail(error, writeFailed ? kWriteFailed : 1);
 }
 
 }  // namespace cellview

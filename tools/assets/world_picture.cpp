@@ -14,6 +14,25 @@ namespace {
 
 constexpr Rgb kRoute{60, 220, 255};
 
+// A state line is a few hundred bytes; reading no further than this, an
+// endless "line" (a link to /dev/zero) cannot fill memory.
+constexpr size_t kLongestStateLine = 4096;
+
+// The next line of `in`, without its end; false at the end of `in` or at a
+// line longer than kLongestStateLine (`tooLong` then).
+bool nextLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        if (c == '\n') return true;
+        if (line.size() == kLongestStateLine) {
+            tooLong = true;
+            return false;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return !line.empty();
+}
+
 // The integer member `name` of a state line; false when it has none.
 bool member(const std::string& line, const char* name, long& value) {
     const std::string key = std::string("\"") + name + "\":";
@@ -34,7 +53,8 @@ bool drawRoute(Canvas& canvas, const std::filesystem::path& route, std::string& 
     bool any = false;
     double lastX = 0, lastY = 0;
     const double scale = static_cast<double>(kMapPixelsPerCell) / 4096;
-    while (std::getline(in, line)) {
+    bool tooLong = false;
+    while (nextLine(in, line, tooLong)) {
         long cx = 0, cy = 0, px = 0, py = 0;
         if (!member(line, "cellX", cx) || !member(line, "cellY", cy) || !member(line, "posX", px) ||
             !member(line, "posY", py))
@@ -45,6 +65,10 @@ bool drawRoute(Canvas& canvas, const std::filesystem::path& route, std::string& 
         lastY = y;
         any = true;
     }
+    if (tooLong) {
+        error = route.string() + ": a line longer than any state line; not a route";
+        return false;
+    }
     if (!any) error = route.string() + " holds no state lines (cellview-replay --state writes them)";
     return any;
 }
@@ -52,7 +76,9 @@ bool drawRoute(Canvas& canvas, const std::filesystem::path& route, std::string& 
 }  // namespace
 
 bool drawWorldPicture(const WorldFile& world, const std::filesystem::path& dataFolder,
-                      const std::filesystem::path& route, const std::filesystem::path& out, std::string& error) {
+                      const std::filesystem::path& route, const std::filesystem::path& out, std::string& error,
+                      bool& writeFailed) {
+    writeFailed = false;
     DataFiles files;
     if (dataFolder.empty()) files = generateDefaultData();
     else if (!readDataFiles(dataFolder, files, error)) return false;
@@ -62,7 +88,8 @@ bool drawWorldPicture(const WorldFile& world, const std::filesystem::path& dataF
                                            if (!route.empty()) routeDrawn = drawRoute(under, route, error);
                                        });
     if (!routeDrawn) return false;
-    return writeRgbaPng(out, canvas.width(), canvas.height(), canvas.rgba(), error);
+    writeFailed = !writeRgbaPng(out, canvas.width(), canvas.height(), canvas.rgba(), error);
+    return !writeFailed;
 }
 
 }  // namespace cellview

@@ -11,8 +11,9 @@ namespace cellview {
 
 // `dataFolder` empty: the page colours of the default data. `route` empty:
 // no route. False with `error` set when an input cannot be read or the
-// picture cannot be written.
+// picture cannot be written; `writeFailed` tells the two apart.
 bool drawWorldPicture(const WorldFile& world, const std::filesystem::path& dataFolder,
-                      const std::filesystem::path& route, const std::filesystem::path& out, std::string& error);
+                      const std::filesystem::path& route, const std::filesystem::path& out, std::string& error,
+                      bool& writeFailed);
 
 }  // namespace cellview

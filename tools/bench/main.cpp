@@ -1,5 +1,11 @@
 // cellview-bench: times the engine's real frame loop headless over named
 // scenes, against an ideal reference frame timed in the same process.
+//
+// Exit status: 0; 1 when a scene draws other frames than recorded; 64 for a
+// bad command line, an unknown scene or a snapshot folder it may not write;
+// 74 when a snapshot could not be written; the engine's own when it does
+// not start on the data files.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -7,7 +13,9 @@
 
 #include "common/command_line.h"
 
+#include "common/program_guard.h"
 #include "host/common/world_loading.h"
+#include "platform/files/output_folder.h"
 #include "measure.h"
 #include "peers.h"
 #include "scene.h"
@@ -68,6 +76,20 @@ void printPeers(const std::vector<Row>& rows) {
     }
 }
 
+// "--scene: no scene named X (...)" for the first name that is none of `scenes`.
+std::string unknownScene(const std::vector<std::string>& names, const std::vector<std::vector<Scene>>& scenes) {
+    std::vector<std::string> known;
+    for (const std::vector<Scene>& table : scenes)
+        for (const Scene& scene : table) known.push_back(scene.name);
+    for (const std::string& name : names) {
+        if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+        std::string list;
+        for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
+        return "--scene: no scene named '" + name + "' (the scenes: " + list + ")";
+    }
+    return {};
+}
+
 // The world file named on the command line; 0, or the status to end with
 // after the line that says why it cannot be used.
 int loadWorld(const std::string& file, std::shared_ptr<const cellview::WorldFile>& world) {
@@ -78,9 +100,8 @@ int loadWorld(const std::string& file, std::shared_ptr<const cellview::WorldFile
     return loaded.status;
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
+int bench(int argc, char** argv) {
     std::string data = CELLVIEW_DEFAULT_DATA_DIR;
     bool json = false;
     bool record = false;
@@ -92,7 +113,8 @@ int main(int argc, char** argv) {
     app.add_option("--data", data, "folder with the data files the scene hashes were recorded on");
     app.add_flag("--json", json, "print the results as JSON");
     app.add_flag("--record", record, "print each scene's hash instead of checking it");
-    app.add_option("--snapshots", snapshots, "write the last frame of each scene as DIR/NAME.png");
+    app.add_option("--snapshots", snapshots, "write the last frame of each scene as DIR/NAME.png")
+        ->check(cellview::kNonEmptyName);
     app.add_option("--scene", only, "run only these scenes (repeatable)");
     app.add_option("--pairs", settings.pairs, "timed slice pairs per scene")->check(CLI::Range(3, 10000));
     app.add_flag("!--no-scaling", scaling, "skip the scaling table");
@@ -110,6 +132,23 @@ int main(int argc, char** argv) {
     std::shared_ptr<const cellview::WorldFile> world;
     if (!worldFile.empty())
         if (const int status = loadWorld(worldFile, world)) return status;
+    using Tables = std::vector<std::vector<Scene>>;
+    const Tables tables = world ? Tables{worldScenes(world)} : Tables{mainScenes(), objectScalingScenes(), faceScalingScenes()};
+    cellview::OutputFolder snapshotFolder(snapshots);
+    for (const std::string& problem : {unknownScene(only, tables), snapshotFolder.problem()}) {
+        if (problem.empty()) continue;
+        std::fprintf(stderr, "cellview-bench: %s\n", problem.c_str());
+        return cellview::kUsageError;
+    }
+    // The engine has said why on standard output.
+    if (const int status = startFailure(data); status != 0) {
+        std::fprintf(stderr, "cellview-bench: the engine does not start on the data files in %s\n", data.c_str());
+        return status;
+    }
+    if (std::string error; !snapshotFolder.open(error)) {
+        std::fprintf(stderr, "cellview-bench: %s\n", error.c_str());
+        return cellview::kUsageError;
+    }
 
     auto selected = [&](const Scene& s) {
         return only.empty() || std::find(only.begin(), only.end(), s.name) != only.end();
@@ -119,13 +158,9 @@ int main(int argc, char** argv) {
     auto runAll = [&](const std::vector<Scene>& scenes) {
         std::vector<Row> rows;
         for (const Scene& scene : scenes) {
-            if (!selected(scene)) continue;
+            if (!selected(scene) || !snapshotFolder.failure().empty()) continue;
             const SceneDigest digest = digestScene(scene, data);
-            if (!snapshots.empty()) {
-                std::string error;
-                if (!writeSnapshot(snapshots, scene.name, digest, error))
-                    std::fprintf(stderr, "cellview-bench: %s\n", error.c_str());
-            }
+            if (snapshotFolder.writes() && !writeSnapshot(snapshotFolder, scene.name, digest)) continue;
             if (record) {
                 std::printf("%-12s 0x%016llxull  (%lld frames)\n", scene.name.c_str(),
                             static_cast<unsigned long long>(digest.hash), static_cast<long long>(digest.frames));
@@ -153,6 +188,13 @@ int main(int argc, char** argv) {
     if (scaling && !world) {
         objects = runAll(objectScalingScenes());
         faces = runAll(faceScalingScenes());
+    }
+    // A picture it was asked for and could not write ends the run there,
+    // and the folder is as it was.
+    if (!snapshotFolder.keep()) {
+        std::fprintf(stderr, "cellview-bench: %s\n", snapshotFolder.failure().c_str());
+        snapshotFolder.discard();
+        return cellview::kWriteFailed;
     }
     if (record) return 0;
     const double startup = startupMilliseconds(data, 20);
@@ -191,4 +233,10 @@ int main(int argc, char** argv) {
                         session.gifTimesRealTime);
     }
     return hashesGood ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return cellview::guardedMain("cellview-bench", [&] { return bench(argc, argv); });
 }

@@ -3,8 +3,8 @@
 
 namespace cellview::bench {
 
-bool writeSnapshot(const std::filesystem::path&, const std::string&, const SceneDigest&, std::string& error) {
-    error = "snapshots need the native build (this one writes no PNG files)";
+bool writeSnapshot(OutputFolder& folder, const std::string& name, const SceneDigest&) {
+    folder.fail(name + ".png", "snapshots need the native build (this one writes no PNG files)");
     return false;
 }
 

@@ -31,6 +31,13 @@ std::unique_ptr<HeadlessRig> startedRig(const Scene& scene, const ReplayScript& 
 
 }  // namespace
 
+int startFailure(const std::filesystem::path& data) {
+    HeadlessRig::Settings settings;
+    settings.options.dataFolder = data;
+    HeadlessRig rig(ReplayScript{}, settings);
+    return rig.engine->start() ? 0 : rig.engine->exitStatus();
+}
+
 SceneDigest digestScene(const Scene& scene, const std::filesystem::path& data) {
     const ReplayScript script = parsed(scene);
     auto rig = startedRig(scene, script, data);

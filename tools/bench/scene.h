@@ -31,6 +31,10 @@ std::vector<Scene> faceScalingScenes();
 // Standing and turning at the start of `world`, with no recorded hashes.
 std::vector<Scene> worldScenes(const std::shared_ptr<const WorldFile>& world);
 
+// The engine's exit status when it cannot start on the data files in `data`
+// (it has printed its message then); 0 when it can.
+int startFailure(const std::filesystem::path& data);
+
 // Runs the scene once, start to end, hashing each presented frame and each
 // state line. Also reports the frames run and the mean wall faces drawn.
 struct SceneDigest {

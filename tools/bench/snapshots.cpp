@@ -5,12 +5,8 @@
 
 namespace cellview::bench {
 
-bool writeSnapshot(const std::filesystem::path& folder, const std::string& name, const SceneDigest& digest,
-                   std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return writeRgbPngFromIndices(folder / (name + ".png"), 320, 200, digest.lastFrame.data(),
-                                  widenColourTable(digest.colours.data()), error);
+bool writeSnapshot(OutputFolder& folder, const std::string& name, const SceneDigest& digest) {
+    return writeScreenPng(folder, name + ".png", digest.lastFrame.data(), digest.colours.data());
 }
 
 }  // namespace cellview::bench

@@ -2,15 +2,15 @@
 // writer (the browser build has none).
 #pragma once
 
-#include <filesystem>
 #include <string>
 
+#include "platform/files/output_folder.h"
 #include "scene.h"
 
 namespace cellview::bench {
 
-// Writes folder/NAME.png; false with the reason in `error`.
-bool writeSnapshot(const std::filesystem::path& folder, const std::string& name, const SceneDigest& digest,
-                   std::string& error);
+// Writes NAME.png into `folder`; false once anything failed, with the
+// reason in folder.failure().
+bool writeSnapshot(OutputFolder& folder, const std::string& name, const SceneDigest& digest);
 
 }  // namespace cellview::bench

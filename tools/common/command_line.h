@@ -3,15 +3,31 @@
 // standard error and ends with 64.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "common/exit_statuses.h"
+
 namespace cellview {
 
-inline constexpr int kUsageError = 64;
+// For options naming a file or folder: an empty name would silently mean
+// the current folder, or nothing at all.
+inline const CLI::Validator kNonEmptyName(
+    [](const std::string& name) { return name.empty() ? std::string("an empty name") : std::string(); }, "");
+
+// For real-number options: "nan" and "inf" read as numbers, but no range
+// holds them (a NaN compares false with both of its ends).
+inline const CLI::Validator kFiniteNumber(
+    [](const std::string& text) {
+        double value = 0;
+        return CLI::detail::lexical_cast(text, value) && std::isfinite(value) ? std::string()
+                                                                              : "not a finite number: " + text;
+    },
+    "");
 
 // Parses into `app`; an exit status when the program should end at once.
 inline std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv, const char* program) {

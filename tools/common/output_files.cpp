@@ -1,96 +1,91 @@
-// Checking output paths without writing anything.
+// The frames and state files of a run.
 #include "common/output_files.h"
 
-#include <cerrno>
-#include <cstring>
 #include <utility>
-#include <unistd.h>
+
+#include "assets/asset_files.h"
 
 namespace cellview {
 
-namespace {
-
-namespace fs = std::filesystem;
-
-fs::path folderOf(const fs::path& path) {
-    const fs::path parent = path.parent_path();
-    return parent.empty() ? fs::path(".") : parent;
-}
-
-// A folder new entries can be made in; empty when so.
-std::string writableFolderProblem(const fs::path& folder) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(folder, ec);
-    if (!fs::exists(status)) return folder.string() + ": no such folder";
-    if (!fs::is_directory(status)) return folder.string() + ": not a folder";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return folder.string() + ": " + std::strerror(errno);
-    return {};
-}
-
-}  // namespace
-
-std::string outputFileProblem(const fs::path& path) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) return writableFolderProblem(folderOf(path));
-    if (fs::is_directory(status)) return "is a folder";
-    if (::access(path.c_str(), W_OK) != 0) return std::strerror(errno);
-    return {};
-}
-
-std::string outputFolderProblem(const fs::path& path) {
-    // The nearest part of the path that is there decides.
-    fs::path existing = path;
-    std::error_code ec;
-    while (!fs::exists(existing, ec)) {
-        const fs::path up = folderOf(existing);
-        if (up == existing) break;
-        existing = up;
-    }
-    return writableFolderProblem(existing);
+void claimDataFiles(FileClaims& claims, const std::filesystem::path& folder) {
+    for (const char* name : {kTexturePagesFile, kPaletteFile, kBackgroundFile})
+        claims.input(folder / name, "the data file");
 }
 
 FrameAndStateFiles::FrameAndStateFiles(std::string framesPath, std::string statePath)
     : framesPath_(std::move(framesPath)), statePath_(std::move(statePath)) {}
 
-FrameAndStateFiles::~FrameAndStateFiles() { close(); }
-
 std::string FrameAndStateFiles::problem() const {
-    for (const std::string* path : {&framesPath_, &statePath_}) {
+    const std::pair<const std::string*, OutputWay> outputs[] = {{&framesPath_, OutputWay::Appended},
+                                                                {&statePath_, OutputWay::Replaced}};
+    for (const auto& [path, way] : outputs) {
         if (path->empty()) continue;
-        if (const std::string why = outputFileProblem(*path); !why.empty())
+        if (const std::string why = fileOutputProblem(*path, way); !why.empty())
             return "cannot write " + *path + " (" + why + ")";
     }
     return {};
 }
 
+void FrameAndStateFiles::claim(FileClaims& claims) const {
+    if (!framesPath_.empty()) claims.output(framesPath_, "--frames");
+    if (!statePath_.empty()) claims.output(statePath_, "--state");
+}
+
 bool FrameAndStateFiles::open(std::string& error) {
-    if (!framesPath_.empty() && !(frames_ = std::fopen(framesPath_.c_str(), "ab"))) {
-        error = "cannot write " + framesPath_ + " (" + std::strerror(errno) + ")";
+    opened_ = true;
+    if (!framesPath_.empty() && !frames_.open(framesPath_)) {
+        error = "cannot write " + frames_.error();
         return false;
     }
-    if (!statePath_.empty()) {
-        state_.open(statePath_, std::ios::binary | std::ios::trunc);
-        if (!state_) {
-            error = "cannot write " + statePath_;
-            return false;
-        }
+    if (!statePath_.empty() && !state_.open(statePath_)) {
+        error = "cannot write " + state_.error();
+        undo();
+        return false;
     }
     return true;
 }
 
 void FrameAndStateFiles::writeFrame(const uint8_t* bytes, size_t size) {
-    if (frames_ && std::fwrite(bytes, 1, size, frames_) != size) failed_ = true;
+    if (frames_.isOpen() && failure().empty()) frames_.write(bytes, size);
+}
+
+void FrameAndStateFiles::writeStateLine(const std::string& line) {
+    if (!state_.isOpen() || !failure().empty()) return;
+    state_.write(line);
+    state_.write("\n");
+}
+
+std::string FrameAndStateFiles::failure() const {
+    if (frames_.failed()) return frames_.error();
+    return state_.failed() ? state_.error() : std::string();
 }
 
 bool FrameAndStateFiles::close() {
-    if (frames_ && std::fclose(frames_) != 0) failed_ = true;
-    frames_ = nullptr;
-    if (state_.is_open()) {
-        state_.close();
-        if (!state_) failed_ = true;
+    if (!finishWriting()) {
+        undo();
+        return false;
     }
-    return !failed_;
+    keep();
+    return failure().empty();
+}
+
+bool FrameAndStateFiles::finishWriting() {
+    if (!opened_) return true;
+    if (!failure().empty()) return false;
+    return (framesPath_.empty() || frames_.finishWriting()) && (statePath_.empty() || state_.finishWriting());
+}
+
+void FrameAndStateFiles::keep() {
+    if (!opened_) return;
+    opened_ = false;
+    if (!framesPath_.empty()) frames_.close();
+    if (!statePath_.empty()) state_.putInPlace();
+}
+
+void FrameAndStateFiles::undo() {
+    opened_ = false;
+    frames_.undo();
+    state_.abandon();
 }
 
 }  // namespace cellview

@@ -5,11 +5,11 @@
 #include "common/png_encode.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include <libdeflate.h>
+
+#include "platform/files/safe_write.h"
 
 namespace cellview {
 
@@ -32,29 +32,6 @@ void putChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* d
     putBigEndian(out, libdeflate_crc32(0, out.data() + typeAt, size + 4));
 }
 
-bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) {
-        error = temporary.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    errno = 0;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
-    const int writeError = errno;
-    if (std::fclose(out) != 0 || !written) {
-        error = temporary.string() + ": " + std::strerror(written ? errno : writeError);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path.string() + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void PngEncoder::CompressorFree::operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -72,15 +49,29 @@ uint8_t* PngEncoder::rowsFor(int width, int height, int bytesPerPixel) {
 
 bool PngEncoder::write(const std::filesystem::path& path, int width, int height, PngColour colour,
                        const uint8_t* pixels, int bytesPerPixel, const uint8_t* palette, std::string& error) {
-    uint8_t* rows = rowsFor(width, height, bytesPerPixel);
-    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
-    for (size_t y = 0; y < static_cast<size_t>(height); ++y)
-        std::memcpy(rows + y * (rowBytes + 1) + 1, pixels + y * rowBytes, rowBytes);
-    return finish(path, width, height, colour, palette, error);
+    return encode(width, height, colour, pixels, bytesPerPixel, palette, error) && placeAt(path, error);
 }
 
 bool PngEncoder::writeRgbFromIndices(const std::filesystem::path& path, int width, int height,
                                      const uint8_t* indices, const uint8_t* palette, std::string& error) {
+    return encodeRgbFromIndices(width, height, indices, palette, error) && placeAt(path, error);
+}
+
+bool PngEncoder::placeAt(const std::filesystem::path& path, std::string& error) {
+    return replaceFile(path, file_, error);
+}
+
+bool PngEncoder::encode(int width, int height, PngColour colour, const uint8_t* pixels, int bytesPerPixel,
+                        const uint8_t* palette, std::string& error) {
+    uint8_t* rows = rowsFor(width, height, bytesPerPixel);
+    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y)
+        std::memcpy(rows + y * (rowBytes + 1) + 1, pixels + y * rowBytes, rowBytes);
+    return finish(width, height, colour, palette, error);
+}
+
+bool PngEncoder::encodeRgbFromIndices(int width, int height, const uint8_t* indices, const uint8_t* palette,
+                                      std::string& error) {
     // Each colour as four bytes, so that a pixel is one four-byte store whose
     // last byte the next pixel overwrites. The last pixel of a row spills
     // into the next row's filter byte (set again after it) or, in the last
@@ -98,11 +89,10 @@ bool PngEncoder::writeRgbFromIndices(const std::filesystem::path& path, int widt
         for (size_t x = 0; x < static_cast<size_t>(width); ++x) std::memcpy(out + x * 3, &colours[in[x]], 4);
         out[rowBytes - 1] = kNoFilter;
     }
-    return finish(path, width, height, PngColour::Rgb, nullptr, error);
+    return finish(width, height, PngColour::Rgb, nullptr, error);
 }
 
-bool PngEncoder::finish(const std::filesystem::path& path, int width, int height, PngColour colour,
-                        const uint8_t* palette, std::string& error) {
+bool PngEncoder::finish(int width, int height, PngColour colour, const uint8_t* palette, std::string& error) {
     if (!compressor_) {
         error = "out of memory";
         return false;
@@ -125,7 +115,7 @@ bool PngEncoder::finish(const std::filesystem::path& path, int width, int height
     if (palette) putChunk(file_, "PLTE", palette, 256 * 3);
     putChunk(file_, "IDAT", compressed_.data(), compressedSize);
     putChunk(file_, "IEND", nullptr, 0);
-    return writeFile(path, file_, error);
+    return true;
 }
 
 }  // namespace cellview

@@ -25,22 +25,28 @@ public:
     PngEncoder& operator=(const PngEncoder&) = delete;
 
     // width x height pixels of `bytesPerPixel` bytes, row-major; `palette`
-    // (256 RGB entries) for an indexed picture, else null. Written to a
-    // temporary file first and renamed over `path`, so a failed write never
-    // leaves a cut-short picture under the name asked for.
+    // (256 RGB entries) for an indexed picture, else null. The file is put
+    // in place whole or not at all (see replaceFile).
     bool write(const std::filesystem::path& path, int width, int height, PngColour colour, const uint8_t* pixels,
                int bytesPerPixel, const uint8_t* palette, std::string& error);
     // Palette indices written as 8-bit RGB through `palette` (256 RGB entries).
     bool writeRgbFromIndices(const std::filesystem::path& path, int width, int height, const uint8_t* indices,
                              const uint8_t* palette, std::string& error);
 
+    // The same pictures made in memory; bytes() holds the file until the next one.
+    bool encode(int width, int height, PngColour colour, const uint8_t* pixels, int bytesPerPixel,
+                const uint8_t* palette, std::string& error);
+    bool encodeRgbFromIndices(int width, int height, const uint8_t* indices, const uint8_t* palette,
+                              std::string& error);
+    const std::vector<uint8_t>& bytes() const { return file_; }
+
 private:
     struct CompressorFree {
         void operator()(libdeflate_compressor* c) const;
     };
     uint8_t* rowsFor(int width, int height, int bytesPerPixel);
-    bool finish(const std::filesystem::path& path, int width, int height, PngColour colour, const uint8_t* palette,
-                std::string& error);
+    bool finish(int width, int height, PngColour colour, const uint8_t* palette, std::string& error);
+    bool placeAt(const std::filesystem::path& path, std::string& error);
 
     std::unique_ptr<libdeflate_compressor, CompressorFree> compressor_;
     std::vector<uint8_t> rows_;        // each row led by its filter type, and a spare byte

@@ -9,6 +9,8 @@
 
 #include <png.h>
 
+#include "platform/files/output_folder.h"
+#include "platform/files/safe_write.h"
 #include "common/colour_components.h"
 #include "common/png_encode.h"
 
@@ -40,6 +42,48 @@ bool writeIndexedPng(const std::filesystem::path& path, int width, int height, c
 bool writeRgbPngFromIndices(const std::filesystem::path& path, int width, int height, const uint8_t* indices,
                             const RgbPalette& palette, std::string& error) {
     return PngEncoder().writeRgbFromIndices(path, width, height, indices, palette.data(), error);
+}
+
+namespace {
+
+bool encodeWith(PngEncoder& encoder, bool made, std::vector<uint8_t>& out) {
+    if (made) out = encoder.bytes();
+    return made;
+}
+
+}  // namespace
+
+bool encodeIndexedPng(int width, int height, const uint8_t* indices, const RgbPalette& palette,
+                      std::vector<uint8_t>& out, std::string& error) {
+    PngEncoder encoder;
+    return encodeWith(encoder, encoder.encode(width, height, PngColour::Indexed, indices, 1, palette.data(), error),
+                      out);
+}
+
+bool encodeRgbPngFromIndices(int width, int height, const uint8_t* indices, const RgbPalette& palette,
+                             std::vector<uint8_t>& out, std::string& error) {
+    PngEncoder encoder;
+    return encodeWith(encoder, encoder.encodeRgbFromIndices(width, height, indices, palette.data(), error), out);
+}
+
+bool encodeGreyPng(int width, int height, const uint8_t* grey, std::vector<uint8_t>& out, std::string& error) {
+    PngEncoder encoder;
+    return encodeWith(encoder, encoder.encode(width, height, PngColour::Grey, grey, 1, nullptr, error), out);
+}
+
+bool writeScreenPng(OutputFolder& folder, const std::string& name, const uint8_t* screen,
+                    const uint8_t* sixBitColours, PngEncoder& encoder) {
+    std::string error;
+    if (encoder.encodeRgbFromIndices(320, 200, screen, widenColourTable(sixBitColours).data(), error))
+        return folder.write(name, encoder.bytes());
+    folder.fail(name, error);
+    return false;
+}
+
+bool writeScreenPng(OutputFolder& folder, const std::string& name, const uint8_t* screen,
+                    const uint8_t* sixBitColours) {
+    PngEncoder encoder;
+    return writeScreenPng(folder, name, screen, sixBitColours, encoder);
 }
 
 bool writeGreyPng(const std::filesystem::path& path, int width, int height, const uint8_t* grey, std::string& error) {

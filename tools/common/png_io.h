@@ -13,6 +13,13 @@
 
 namespace cellview {
 
+class OutputFolder;
+class PngEncoder;
+
+// Every picture is written whole under a temporary name and then put in
+// place, so a failed write leaves any old file as it was; `error` then says
+// "PATH: reason".
+
 // width x height palette indices, row-major, written as an indexed PNG that
 // carries the palette.
 bool writeIndexedPng(const std::filesystem::path& path, int width, int height, const uint8_t* indices,
@@ -23,6 +30,22 @@ bool writeRgbPngFromIndices(const std::filesystem::path& path, int width, int he
 bool writeGreyPng(const std::filesystem::path& path, int width, int height, const uint8_t* grey, std::string& error);
 // width x height pixels of four bytes: red, green, blue, alpha.
 bool writeRgbaPng(const std::filesystem::path& path, int width, int height, const uint8_t* rgba, std::string& error);
+
+// A 320 x 200 screen of colour indices with its six-bit colour table, as the
+// RGB picture NAME in `folder`; false once anything in the folder failed.
+bool writeScreenPng(OutputFolder& folder, const std::string& name, const uint8_t* screen,
+                    const uint8_t* sixBitColours);
+// The same with an encoder kept from one picture to the next, for runs that
+// write a picture of every frame.
+bool writeScreenPng(OutputFolder& folder, const std::string& name, const uint8_t* screen,
+                    const uint8_t* sixBitColours, PngEncoder& encoder);
+
+// The same pictures encoded in memory, for files written as a set.
+bool encodeIndexedPng(int width, int height, const uint8_t* indices, const RgbPalette& palette,
+                      std::vector<uint8_t>& out, std::string& error);
+bool encodeRgbPngFromIndices(int width, int height, const uint8_t* indices, const RgbPalette& palette,
+                             std::vector<uint8_t>& out, std::string& error);
+bool encodeGreyPng(int width, int height, const uint8_t* grey, std::vector<uint8_t>& out, std::string& error);
 
 // A decoded image: palette indices when the file is indexed, else RGBA.
 struct DecodedPng {

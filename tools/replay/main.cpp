@@ -1,5 +1,9 @@
 // cellview-replay: runs the engine's start-up and frame loop headless from a
 // script, writing the presented frames and the state after every frame.
+//
+// Exit status: the engine's own; 64 for a bad command line, a bad script
+// line or an output it may not write; 74 when an output could not be
+// written (the run stops there and its outputs are as before it).
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -10,18 +14,19 @@
 #include "common/output_files.h"
 #include "common/png_encode.h"
 #include "common/png_io.h"
+#include "common/program_guard.h"
 #include "driver/state_report.h"
 #include "host/headless/headless_backend.h"
 #include "host/common/session_header.h"
 #include "host/common/state_files.h"
 #include "session_export.h"
 #include "host/common/world_loading.h"
+#include "platform/files/bounded_read.h"
+#include "platform/files/output_folder.h"
 
 namespace {
 
 using cellview::kUsageError;
-// A file that could not be written, in the usual numbering of such statuses.
-constexpr int kOutputFailed = 74;
 
 struct Options {
     std::string script = "-";
@@ -38,41 +43,44 @@ struct Options {
     std::string loadState;
 };
 
-// The whole script; false when it cannot be read (a folder, a read error).
-bool readScript(const std::string& name, std::string& text) {
-    std::FILE* in = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-    if (!in) return false;
-    char buffer[1 << 16];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
-    const bool read = !std::ferror(in);
-    if (in != stdin) std::fclose(in);
-    return read;
+// Hours of recorded frames even when every frame differs and runs uncapped,
+// so that an endless file given as the script is refused after that much
+// instead of read on.
+constexpr size_t kLargestScript = size_t{128} << 20;
+
+// The whole script; false with `why` when it cannot be read.
+bool readScript(const std::string& name, std::string& text, std::string& why) {
+    if (name == "-") return cellview::readTextAtMost(stdin, kLargestScript, text, why);
+    return cellview::readTextAtMost(name, kLargestScript, text, why);
 }
 
-// "cannot write PATH (why)" for the first output that cannot be written.
-std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& files) {
+// "cannot write PATH (why)" for the first output that cannot be written, or
+// that is another output or one of the inputs.
+std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& files,
+                          const cellview::OutputFolder& pngs) {
     std::string text = files.problem();
-    if (text.empty() && !o.png.empty()) {
-        const std::string why = cellview::outputFolderProblem(o.png);
-        if (!why.empty()) text = "cannot write " + o.png + " (" + why + ")";
-    }
-    return text;
+    if (text.empty()) text = pngs.problem();
+    if (!text.empty()) return text;
+    cellview::FileClaims claims;
+    if (o.script == "-") claims.standardInput("the script");
+    else claims.input(o.script, "the script");
+    cellview::claimDataFiles(claims, o.data);
+    if (!o.world.empty()) claims.input(o.world, "--world");
+    files.claim(claims);
+    if (!o.png.empty()) claims.output(o.png, "--png");
+    if (!o.loadState.empty()) claims.input(o.loadState, "--load-state");
+    if (!o.exports.gif.empty()) claims.output(o.exports.gif, "--gif");
+    if (!o.exports.video.empty()) claims.output(o.exports.video, "--video");
+    return claims.clash();
 }
 
 // The outputs, made only once the engine has started, so that a run that
 // cannot start leaves none behind.
-bool openOutputs(const Options& o, cellview::FrameAndStateFiles& files, std::string& error) {
+bool openOutputs(cellview::FrameAndStateFiles& files, cellview::OutputFolder& pngs, std::string& error) {
     if (!files.open(error)) return false;
-    if (!o.png.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(o.png, ec);
-        if (ec) {
-            error = "cannot write " + o.png + " (" + ec.message() + ")";
-            return false;
-        }
-    }
-    return true;
+    if (pngs.open(error)) return true;
+    files.undo();
+    return false;
 }
 
 // The world file, read and checked before anything else is; nothing loaded
@@ -97,8 +105,8 @@ void warnOfOtherWorld(const std::string& script, const Options& o, const cellvie
 
 // The run itself, once the command line and the script are known good.
 int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndStateFiles& files,
-        cellview::SessionExport& exports, std::shared_ptr<const cellview::WorldFile> world,
-        const std::optional<cellview::StateFile>& state) {
+        cellview::OutputFolder& pngs, cellview::SessionExport& exports,
+        std::shared_ptr<const cellview::WorldFile> world, const std::optional<cellview::StateFile>& state) {
     cellview::HeadlessRig::Settings settings;
     settings.options.world = std::move(world);
     settings.xmsKiB = o.xmsKiB;
@@ -106,20 +114,14 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
     settings.options.dataFolder = o.data;
     cellview::HeadlessRig rig(std::move(script), settings);
 
-    bool pngFailed = false;
     int64_t presented = 0;
     cellview::PngEncoder png;
     rig.display.onFrame([&](const cellview::VideoMemory& screen, const cellview::ColourTable& colours) {
         files.writeFrame(screen.data(), screen.size());
-        if (!o.png.empty()) {
+        if (pngs.writes()) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(presented));
-            std::string error;
-            if (!png.writeRgbFromIndices(std::filesystem::path(o.png) / name, 320, 200, screen.data(),
-                                         cellview::widenColourTable(colours.data()).data(), error)) {
-                std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
-                pngFailed = true;
-            }
+            cellview::writeScreenPng(pngs, name, screen.data(), colours.data(), png);
         }
         exports.frame(static_cast<uint64_t>(presented), screen, colours);
         ++presented;
@@ -128,6 +130,7 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
     const bool exportsOnly = o.frames.empty() && o.png.empty() && o.state.empty();
 
     cellview::Engine& engine = *rig.engine;
+    std::string failure;
     if (engine.start()) {
         // A session that started from a saved state replays from it.
         if (state) {
@@ -137,38 +140,56 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
             }
         }
         std::string error;
-        if (!openOutputs(o, files, error)) {
+        if (!openOutputs(files, pngs, error)) {
             std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
             return kUsageError;
         }
+        // A write that fails ends the run there: what it was asked to write
+        // cannot be had.
         int64_t frame = 0;
         bool running = true;
-        while (running) {
+        while (running && failure.empty()) {
             running = engine.runFrame();
             if (files.writesState()) files.writeStateLine(cellview::stateLine(engine.state(), frame));
             ++frame;
+            failure = !files.failure().empty() ? files.failure() : pngs.failure();
             if (exportsOnly && static_cast<uint64_t>(frame) >= exports.endFrame()) break;
         }
     }
-    if (!files.close() || pngFailed) std::fprintf(stderr, "cellview-replay: writing the output failed\n");
-    std::string errors;
-    if (!exports.finish(errors)) {
-        std::fprintf(stderr, "cellview-replay: %s", errors.c_str());
-        return kOutputFailed;
+    // Everything written and on the disk before anything takes an old
+    // file's place.
+    if (failure.empty() && !files.finishWriting()) failure = files.failure();
+    if (failure.empty()) {
+        files.keep();
+        if (!pngs.keep()) failure = pngs.failure();
     }
-    return engine.exitStatus();
+    if (!failure.empty()) {
+        files.undo();
+        pngs.discard();
+        std::fprintf(stderr, "cellview-replay: %s\n", failure.c_str());
+        return cellview::kWriteFailed;
+    }
+    // The exports are made from the whole run once it is written: one that
+    // fails costs only itself.
+    std::string exportErrors;
+    if (exports.finish(exportErrors)) return engine.exitStatus();
+    std::fprintf(stderr, "cellview-replay: %s", exportErrors.c_str());
+    return cellview::kWriteFailed;
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
+int replay(int argc, char** argv) {
     Options o;
     CLI::App app{"Runs the view engine headless from a replay script."};
-    app.add_option("SCRIPT", o.script, "script file; - or absent: standard input");
+    app.add_option("SCRIPT", o.script, "script file; - or absent: standard input")
+        ->check(cellview::kNonEmptyName);
     app.add_option("--data", o.data, "folder holding block.gfx, NORM.PAL and data.gfx");
-    app.add_option("--frames", o.frames, "append every presented frame to FILE as 64000 raw bytes");
-    app.add_option("--png", o.png, "write every presented frame as DIR/frame_NNNNN.png");
-    app.add_option("--state", o.state, "write one JSON state line per frame to FILE");
+    app.add_option("--frames", o.frames, "append every presented frame to FILE as 64000 raw bytes")
+        ->check(cellview::kNonEmptyName);
+    app.add_option("--png", o.png, "write every presented frame as DIR/frame_NNNNN.png")
+        ->check(cellview::kNonEmptyName);
+    app.add_option("--state", o.state, "write one JSON state line per frame to FILE")
+        ->check(cellview::kNonEmptyName);
     app.add_option("--xms-kib", o.xmsKiB, "largest free extended-memory block in KiB; 0: no driver")
         ->check(CLI::Range(0u, 4194304u));
     app.add_flag("--no-mouse", o.noMouse, "run without a mouse driver");
@@ -189,8 +210,9 @@ int main(int argc, char** argv) {
 
     const char* scriptName = o.script == "-" ? "<stdin>" : o.script.c_str();
     std::string text;
-    if (!readScript(o.script, text)) {
-        std::fprintf(stderr, "cellview-replay: cannot read script %s\n", scriptName);
+    std::string why;
+    if (!readScript(o.script, text, why)) {
+        std::fprintf(stderr, "cellview-replay: cannot read script %s (%s)\n", scriptName, why.c_str());
         return kUsageError;
     }
     cellview::ReplayScript script;
@@ -239,12 +261,19 @@ int main(int argc, char** argv) {
     cellview::SessionExport exports(o.exports, timeline);
 
     cellview::FrameAndStateFiles files(o.frames, o.state);
-    std::string problem = outputProblem(o, files);
+    cellview::OutputFolder pngs(o.png);
+    std::string problem = outputProblem(o, files, pngs);
     if (problem.empty() && o.exports.any()) problem = exports.problem();
     if (!problem.empty()) {
         std::fprintf(stderr, "cellview-replay: %s\n", problem.c_str());
         return kUsageError;
     }
 
-    return run(o, std::move(script), files, exports, world.world, state);
+    return run(o, std::move(script), files, pngs, exports, world.world, state);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return cellview::guardedMain("cellview-replay", [&] { return replay(argc, argv); });
 }

@@ -1,14 +1,13 @@
 // Writing an export beside its target and renaming it into place.
 #include "pending_output.h"
 
-#include <array>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/files/os_files.h"
 
 namespace cellview {
 
@@ -16,41 +15,6 @@ namespace {
 
 std::string cannotWrite(const std::filesystem::path& path, int error) {
     return "cannot write " + path.string() + " (" + std::strerror(error) + ")";
-}
-
-// The temporary files in the making, so that an export interrupted by a
-// signal (Ctrl+C, a closed terminal) leaves none behind: the handler may
-// only unlink fixed strings, so they live in fixed slots.
-constexpr size_t kSlots = 4;
-constexpr size_t kPathBytes = 4096;
-std::array<std::array<char, kPathBytes>, kSlots> pendingNames{};
-std::array<std::atomic<bool>, kSlots> pendingUsed{};
-
-extern "C" void removePendingAndResignal(int signal) {
-    for (size_t i = 0; i < kSlots; ++i)
-        if (pendingUsed[i].load()) ::unlink(pendingNames[i].data());
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-int claimSlot(const std::string& name) {
-    static const bool installed = [] {
-        for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, removePendingAndResignal);
-        return true;
-    }();
-    (void)installed;
-    if (name.size() >= kPathBytes) return -1;
-    for (size_t i = 0; i < kSlots; ++i) {
-        if (pendingUsed[i].load()) continue;
-        std::memcpy(pendingNames[i].data(), name.c_str(), name.size() + 1);
-        pendingUsed[i].store(true);
-        return static_cast<int>(i);
-    }
-    return -1;
-}
-
-void releaseSlot(int slot) {
-    if (slot >= 0) pendingUsed[static_cast<size_t>(slot)].store(false);
 }
 
 }  // namespace
@@ -78,12 +42,16 @@ std::unique_ptr<PendingOutput> PendingOutput::create(const std::filesystem::path
 }
 
 PendingOutput::PendingOutput(std::filesystem::path target, std::filesystem::path temporary, std::FILE* file)
-    : target_(std::move(target)), temporary_(std::move(temporary)), file_(file), slot_(claimSlot(temporary_)) {}
+    : target_(std::move(target)), temporary_(std::move(temporary)), file_(file) {
+    // An export interrupted by a signal (Ctrl+C, a closed terminal) leaves
+    // no temporary behind: the program's handler removes what is remembered.
+    os::rememberTemporary(temporary_);
+}
 
 PendingOutput::~PendingOutput() {
     closeFile();
     if (!committed_) std::remove(temporary_.c_str());
-    releaseSlot(slot_);
+    os::forgetTemporary(temporary_);
 }
 
 void PendingOutput::closeFile() {
@@ -105,14 +73,13 @@ bool PendingOutput::commit(std::string& error) {
         if (fd >= 0) ::close(fd);
     }
     if (!why && std::rename(temporary_.c_str(), target_.c_str()) != 0) why = errno;
-    releaseSlot(slot_);
-    slot_ = -1;
     if (why) {
         error = cannotWrite(target_, why);
         std::remove(temporary_.c_str());
         return false;
     }
     committed_ = true;
+    os::forgetTemporary(temporary_);
     return true;
 }
 

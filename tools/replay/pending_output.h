@@ -40,7 +40,6 @@ private:
     std::FILE* file_;
     bool failed_ = false;
     bool committed_ = false;
-    int slot_ = -1;  // where a signal handler finds the temporary name
 };
 
 }  // namespace cellview

@@ -38,7 +38,7 @@ std::string SessionExport::problem() const {
         return "--video needs " + std::string(kVideoContainers) + ": " + settings_.video;
     for (const std::string* path : {&settings_.gif, &settings_.video}) {
         if (path->empty()) continue;
-        if (const std::string why = outputFileProblem(*path); !why.empty()) return "cannot write " + *path + " (" + why + ")";
+        if (const std::string why = fileOutputProblem(*path); !why.empty()) return "cannot write " + *path + " (" + why + ")";
     }
     if (fromFrame_ >= toFrame_)
         return "nothing to export between --from and --to (the run has " + std::to_string(timeline_.frameCount()) +

@@ -5,30 +5,34 @@
 // run is the engine's own.
 //
 // Exit status: the engine's own (0 after Escape or closing the window, 1 for
-// "Not enough XMS..", the run-time error number when a data file fails), 64
-// for a bad command line or an output, recording or state file that cannot be
-// opened, 65 with one line for a world file or a state file that cannot be
-// used (or a state that is not the one --play's recording starts from), or
-// 69 with one line on standard error when no window can be opened.
+// "Not enough XMS..", the run-time error number when a data file fails); with
+// one line on standard error, 64 for a bad command line or an output,
+// recording or state file it may not write or open, 65 for a world file or a
+// state file that cannot be used (or a state that is not the one --play's
+// recording starts from), 69 when no window can be opened, 74 when an output
+// could not be written (the outputs are then as before the run), 75 when the
+// display went away or the terminal hung up (the outputs written, as after a
+// close).
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include <SDL.h>
 
-#include "common/output_files.h"
+#include "common/exit_statuses.h"
+#include "common/program_guard.h"
 #include "driver/engine.h"
 #include "driver/state_report.h"
 #include "host/desktop/sdl_host.h"
-#include "host/common/session_header.h"
-#include "host/common/session_recorder.h"
 #include "host/common/source_switch.h"
 #include "host/common/state_files.h"
 #include "host/common/world_loading.h"
 #include "platform/backends/standard_output_console.h"
 #include "platform/backends/steady_clock_ticks.h"
 #include "platform/host_xms_driver.h"
+#include "platform/files/os_files.h"
 #include "platform/ipx_probe.h"
+#include "run_outputs.h"
 #include "save_states.h"
 #include "screenshot.h"
 #include "settings_keeper.h"
@@ -43,42 +47,10 @@ using namespace cellview;
 // clear of the run-time error numbers (2..5, 100, 203) and of 1.
 constexpr int kNoDisplayStatus = 69;
 
-// The files a run writes besides the screen.
-struct RunOutputs {
-    explicit RunOutputs(const ViewerOptions& o) : files(o.frames, o.state) {}
-
-    std::unique_ptr<SessionRecorder> recorder;
-    FrameAndStateFiles files;
-
-    // Checks the files and starts the recording, which a run that cannot
-    // start still leaves: replayed, it ends the same way. The frames and
-    // the state are made only once the engine has started.
-    bool prepare(const ViewerOptions& o, const LoadedWorld& world, const std::optional<StateFile>& state,
-                 std::string& error) {
-        error = files.problem();
-        if (!error.empty()) return false;
-        if (!o.record.empty()) {
-            RecordingHeader header{CELLVIEW_VERSION, digestDataFiles(o.data), o.xmsKiB};
-            if (world.world) header.world = digestWorldText(o.world, world.text);
-            if (state) header.stateSha256 = state->sha256;
-            recorder = SessionRecorder::create(o.record, formatRecordingHeader(header), error);
-            if (!recorder) return false;
-        }
-        return true;
-    }
-
-    // Closes everything; false when something could not be written.
-    bool close() {
-        std::string error;
-        bool recorded = true;
-        if (recorder && !recorder->finish(error)) {
-            std::fprintf(stderr, "cellview: %s\n", error.c_str());
-            recorded = false;
-        }
-        recorder.reset();
-        return files.close() && recorded;
-    }
-};
+// The display went away mid-run, or the terminal hung up: the session was
+// cut off from outside, and ended with its outputs written. A temporary
+// failure, in the same numbering: the run is worth trying again.
+constexpr int kCutOffStatus = 75;
 
 // The world file, read and checked before a window opens; false after the
 // one line that says why it cannot be used.
@@ -98,7 +70,12 @@ EngineOptions engineOptionsFor(const ViewerOptions& o, const LoadedWorld& world)
 }
 
 int run(const ViewerOptions& o, const LoadedWorld& world) {
-    std::string error;
+    RunOutputs outputs(o);
+    std::string error = outputs.problem();
+    if (!error.empty()) {
+        std::fprintf(stderr, "cellview: %s\n", error.c_str());
+        return kUsageError;
+    }
     const EngineOptions engineOptions = engineOptionsFor(o, world);
     std::optional<StateFile> state;
     if (!o.loadState.empty()) {
@@ -122,8 +99,7 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
         std::fprintf(stderr, "cellview: %s\n", error.c_str());
         return kNoDisplayStatus;
     }
-    RunOutputs outputs(o);
-    if (!outputs.prepare(o, world, state, error)) {
+    if (!outputs.startRecording(world, state ? &*state : nullptr, error)) {
         std::fprintf(stderr, "cellview: %s\n", error.c_str());
         return kUsageError;
     }
@@ -133,22 +109,25 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
     StandardOutputConsole console;
     std::unique_ptr<RecordingTicks> recordingClock;
     TickSource* liveClock = &steadyClock;
-    if (outputs.recorder) {
-        recordingClock = std::make_unique<RecordingTicks>(steadyClock, *outputs.recorder);
+    if (outputs.recorder()) {
+        recordingClock = std::make_unique<RecordingTicks>(steadyClock, *outputs.recorder());
         liveClock = recordingClock.get();
     }
+    host->input().endWhen([] { return os::hangUpNoted(); });
     host->input().sampler().setBindings(o.keys);
     host->input().sampler().setPadSettings(o.pad);
     SettingsKeeper settings(o.settingsPath, o.settingsText);
     ScreenshotNamer namer(".");
-    const auto screenshot = [&namer](const VideoMemory& screen, const ColourTable& colours) {
-        saveScreenshot(namer, screen, colours);
+    // A screenshot that fails ends nothing, but the run's status says so.
+    bool screenshotFailed = false;
+    const auto screenshot = [&](const VideoMemory& screen, const ColourTable& colours) {
+        if (!saveScreenshot(namer, screen, colours)) screenshotFailed = true;
     };
     host->input().onScreenshot(screenshot);
-    SaveStates states(".", outputs.recorder != nullptr);
+    SaveStates states(".", outputs.recorder() != nullptr);
     host->input().onKeyPressed([&states](uint16_t usage) { states.keyPressed(usage); });
     const auto writeFrames = [&outputs](const VideoMemory& screen, const ColourTable&) {
-        outputs.files.writeFrame(screen.data(), screen.size());
+        outputs.files().writeFrame(screen.data(), screen.size());
     };
 
     // Watching, the recording is the engine's clock and input until the
@@ -164,24 +143,28 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
             if (const auto status = engine->restoreSnapshot(state->bytes); status != SnapshotStatus::Restored) {
                 std::fprintf(stderr, "cellview: %s\n", stateRefusal(state->path, status).c_str());
                 engine.reset();
-                outputs.close();
+                host->input().recordInto(nullptr);
+                if (!outputs.close(error)) {
+                    std::fprintf(stderr, "cellview: %s\n", error.c_str());
+                    return kWriteFailed;
+                }
                 return kStateRefusedStatus;
             }
         }
-        filesOpened = outputs.files.open(error);
+        filesOpened = outputs.files().open(error);
         if (!filesOpened) std::fprintf(stderr, "cellview: %s\n", error.c_str());
         int64_t frame = 0;
         bool live = !watch;
         if (watch && filesOpened) {
             const auto outcome = watch->run(*engine, *host, screenshot, states, [&](uint64_t shown) {
                 const VideoMemory& screen = host->display().lastPresented();
-                outputs.files.writeFrame(screen.data(), screen.size());
-                if (outputs.files.writesState())
-                    outputs.files.writeStateLine(stateLine(engine->state(), static_cast<int64_t>(shown)));
+                outputs.files().writeFrame(screen.data(), screen.size());
+                if (outputs.files().writesState())
+                    outputs.files().writeStateLine(stateLine(engine->state(), static_cast<int64_t>(shown)));
             });
             // A recording made while watching holds the frames watched, and
             // then what the player did.
-            if (outputs.recorder) watch->copyWatchedFrames(*outputs.recorder);
+            if (outputs.recorder()) watch->copyWatchedFrames(*outputs.recorder());
             if (outcome == RecordingWatch::Outcome::TakeOver || outcome == RecordingWatch::Outcome::LoadState) {
                 frame = static_cast<int64_t>(watch->framesRun());
                 sources.switchTo(*liveClock, host->input());
@@ -191,34 +174,56 @@ int run(const ViewerOptions& o, const LoadedWorld& world) {
             }
         }
         if (live) {
-            host->input().recordInto(outputs.recorder.get());
+            host->input().recordInto(outputs.recorder());
             host->display().onFramePresented(writeFrames);
         }
-        for (; live && filesOpened; ++frame) {
+        // A write that fails ends the run: what it was asked to write cannot
+        // be had.
+        for (; live && filesOpened && outputs.failure().empty(); ++frame) {
             const bool running = engine->runFrame();
-            if (outputs.files.writesState()) outputs.files.writeStateLine(stateLine(engine->state(), frame));
+            if (outputs.files().writesState()) outputs.files().writeStateLine(stateLine(engine->state(), frame));
             if (host->display().shown()) settings.frameShown(host->display().place(), SDL_GetTicks());
             if (!running) break;
             states.actOn(*engine);
         }
     }
     settings.finish();
-    const int status = filesOpened ? engine->exitStatus() : kUsageError;
+    int status = engine->exitStatus();
     // The engine goes first: its clock and input report to the recorder.
     host->input().watch(nullptr);
     engine.reset();
     host->input().recordInto(nullptr);
-    if (!outputs.close()) std::fprintf(stderr, "cellview: writing the output failed\n");
-    return status;
+    if (!filesOpened) {
+        outputs.discard();
+        return kUsageError;
+    }
+    if (!outputs.close(error)) {
+        std::fprintf(stderr, "cellview: %s\n", error.c_str());
+        return kWriteFailed;
+    }
+    if (host->displayLost() || os::hangUpNoted()) {
+        std::fprintf(stderr, "cellview: %s; the session ended there\n",
+                     host->displayLost() ? "the display went away" : "the terminal hung up");
+        status = kCutOffStatus;
+    }
+    return screenshotFailed && status == 0 ? kWriteFailed : status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    ViewerOptions options;
-    const int status = parseViewerOptions(argc, argv, options);
-    if (status >= 0) return status;
-    LoadedWorld world;
-    if (!loadWorld(options, world)) return world.status;
-    return run(options, world);
+    // The session ends itself on a hang-up, with its outputs written; SDL
+    // turns interrupt and termination into a close of the window.
+    os::noteHangUp();
+    return guardedMain(
+        "cellview",
+        [&] {
+            ViewerOptions options;
+            const int status = parseViewerOptions(argc, argv, options);
+            if (status >= 0) return status;
+            LoadedWorld world;
+            if (!loadWorld(options, world)) return world.status;
+            return run(options, world);
+        },
+        EndSignals::LeftToTheProgram);
 }

@@ -8,7 +8,7 @@ namespace cellview {
 
 // Writes the 320 x 200 frame as 8-bit RGB into the next free
 // cellview-NNNN.png and names it on standard error; a failure is named there
-// too and ends nothing.
-void saveScreenshot(ScreenshotNamer& namer, const VideoMemory& screen, const ColourTable& colours);
+// too, ends nothing, and returns false.
+bool saveScreenshot(ScreenshotNamer& namer, const VideoMemory& screen, const ColourTable& colours);
 
 }  // namespace cellview

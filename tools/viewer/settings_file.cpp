@@ -1,16 +1,13 @@
 // Reading, editing and writing the settings text.
 #include "settings_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <ini.h>
+
+#include "platform/files/bounded_read.h"
+#include "platform/files/safe_write.h"
 
 namespace cellview {
 
@@ -94,7 +91,9 @@ int collect(void* user, const char* section, const char* name, const char* value
     return 1;
 }
 
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+// Far more than any settings file holds; an endless one (a link to
+// /dev/zero) is read no further.
+constexpr size_t kLargestSettingsFile = size_t{1} << 20;
 
 }  // namespace
 
@@ -150,52 +149,29 @@ void SettingsText::set(const std::string& section, const std::string& name, cons
 }
 
 std::optional<std::string> readSettingsFile(const std::filesystem::path& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (errno == ENOENT) return std::nullopt;
-        error = systemError("cannot read " + path.string());
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + path.string();
-        return std::nullopt;
-    }
-    return text.str();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
+    std::string text;
+    std::string why;
+    if (readTextAtMost(path, kLargestSettingsFile, text, why)) return text;
+    error = "cannot read " + path.string() + ": " + why;
+    return std::nullopt;
 }
 
 bool writeSettingsFile(const std::filesystem::path& given, const std::string& text, std::string& error) {
     // A settings file kept elsewhere behind a link (as dotfile folders do)
-    // is written where the link leads, and the link stays.
+    // is written where the link leads, and the link stays; the file keeps
+    // the rights its owner gave it (a private one stays private).
     std::error_code ec;
     std::filesystem::path path = given;
     if (std::filesystem::is_symlink(given, ec)) {
         const std::filesystem::path target = std::filesystem::weakly_canonical(given, ec);
         if (!ec) path = target;
     }
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::filesystem::create_directories(folder, ec);
-    // The file keeps the rights its owner gave it (a private one stays private).
-    struct stat existing {};
-    const mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = systemError("cannot save the settings in " + folder.string());
-        return false;
-    }
-    bool ok = fchmod(fd, mode) == 0;
-    for (size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    error = systemError("cannot save the settings to " + path.string());
-    std::remove(temporary.c_str());
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    std::string why;
+    if (replaceFile(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, why)) return true;
+    error = "cannot save the settings to " + why;
     return false;
 }
 

@@ -79,6 +79,7 @@ int parseViewerOptions(int argc, char** argv, ViewerOptions& o) {
         ->check(CLI::Range(0u, 4194304u))
         ->type_name("N");
     app.add_option("--record", o.record, "write the session to FILE as a replay script for cellview-replay")
+        ->check(kNonEmptyName)
         ->type_name("FILE");
     app.add_option("--play", o.play,
                    "show the recording FILE: Space pauses, . and , step, Page Up and Page Down seek 10 s, Home "
@@ -99,12 +100,15 @@ int parseViewerOptions(int argc, char** argv, ViewerOptions& o) {
     app.add_flag("--fullscreen", o.display.fullscreen, "start in fullscreen");
     app.add_option("--window", window, "the window's first size in window units, e.g. 1280x960")->type_name("WxH");
     app.add_option("--mouse-sensitivity", sensitivity, "pointer speed factor, 0.1 ... 10 (default 1)")
+        ->check(kFiniteNumber)
         ->check(CLI::Range(0.1, 10.0))
         ->type_name("X");
     app.add_flag("--no-vsync", noVsync, "do not wait for the display's refresh: frames run uncapped");
     app.add_option("--frames", o.frames, "append every presented frame to FILE as 64000 raw bytes")
+        ->check(kNonEmptyName)
         ->type_name("FILE");
     app.add_option("--state", o.state, "write one JSON state line per frame to FILE, as cellview-replay does")
+        ->check(kNonEmptyName)
         ->type_name("FILE");
     app.add_option("--config", config,
                    "read the settings from FILE (default: $XDG_CONFIG_HOME/cellview/cellview.conf, or "

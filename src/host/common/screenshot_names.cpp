@@ -1,11 +1,9 @@
 // Creating screenshot files under fresh names.
 #include "host/common/screenshot_names.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+
+#include "platform/files/os_files.h"
 
 namespace cellview {
 
@@ -27,14 +25,15 @@ std::string screenshotName(int number) { return numberedName("cellview-", number
 std::optional<std::filesystem::path> ScreenshotNamer::reserve(std::string& error) {
     for (; next_ <= kLastNumber; ++next_) {
         const std::filesystem::path path = folder_ / numberedName(stem_, next_, extension_);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
+        os::File file;
+        const std::error_code code = os::createNew(path, os::newFilePermissions(), file);
+        if (!code) {
+            os::closeFile(file);
             ++next_;
             return path;
         }
-        if (errno != EEXIST) {
-            error = "cannot create " + path.string() + ": " + std::strerror(errno);
+        if (code != std::errc::file_exists) {
+            error = "cannot create " + path.string() + ": " + code.message();
             return std::nullopt;
         }
     }

@@ -19,6 +19,16 @@ bool knownDataFile(std::string_view name) {
     return name == kTexturePagesFile || name == kPaletteFile || name == kBackgroundFile;
 }
 
+// A data file is known by the bytes the engine reads from it, its record:
+// what lies beyond never changes a frame, and an endless file (a link to
+// /dev/zero) is read no further than the engine does.
+std::optional<std::string> digestOfRecord(const std::filesystem::path& folder, std::string_view name) {
+    const uint64_t record = name == kTexturePagesFile ? uint64_t{kTexturePageCount} * uint64_t{kPageBytes}
+                            : name == kPaletteFile    ? uint64_t{kPaletteRecordBytes}
+                                                      : uint64_t{kBackgroundRecordBytes};
+    return sha256HexOfFile(folder / name, record);
+}
+
 std::string_view trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return {};
@@ -83,7 +93,7 @@ std::optional<std::string> worldWarning(const std::optional<WorldDigest>& record
 std::vector<DataDigest> digestDataFiles(const std::filesystem::path& folder) {
     std::vector<DataDigest> digests;
     for (const char* name : {kTexturePagesFile, kPaletteFile, kBackgroundFile})
-        digests.push_back(DataDigest{name, sha256HexOfFile(folder / name)});
+        digests.push_back(DataDigest{name, digestOfRecord(folder, name)});
     return digests;
 }
 
@@ -140,7 +150,7 @@ std::vector<std::string> dataFileWarnings(const std::vector<DataDigest>& recorde
                                           const std::filesystem::path& folder) {
     std::vector<std::string> warnings;
     for (const DataDigest& r : recorded) {
-        const std::optional<std::string> now = sha256HexOfFile(folder / r.file);
+        const std::optional<std::string> now = digestOfRecord(folder, r.file);
         if (now == r.sha256) continue;
         const std::string path = (folder / r.file).string();
         if (!r.sha256) warnings.push_back(path + " was unreadable when the script was recorded");

@@ -1,6 +1,6 @@
 // The comment lines a session recording starts with: the program version and
-// the SHA-256 of each data file, so that a replay on other data files can say
-// so. They are script comments, skipped by the script parser.
+// the SHA-256 of the record the engine reads from each data file, so that a
+// replay on other data files can say so. They are script comments, skipped by the script parser.
 #pragma once
 
 #include <cstdint>

@@ -2,13 +2,13 @@
 // frame loop read from the timer, the mouse motion and button word handed to
 // the emulated driver and the key table after the frame's input was
 // sampled. Runs of identical frames are written as one @N line. The script
-// goes to a temporary file beside the target and is renamed into place when
-// the recording is finished, so the target is always whole.
+// goes to a temporary file beside the target and takes its place when the
+// recording is finished, so the target is always whole, and an old one
+// stays as it was when the recording cannot be written.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,13 +16,15 @@
 
 #include "host/common/input_sampler.h"
 #include "host/common/replay_script.h"
+#include "platform/files/safe_write.h"
 #include "platform/timer.h"
 
 namespace cellview {
 
 class SessionRecorder {
 public:
-    // Null with `error` set when the temporary file cannot be made.
+    // Null with `error` set ("cannot write PATH: reason") when the temporary
+    // file cannot be made.
     static std::unique_ptr<SessionRecorder> create(const std::filesystem::path& target, std::string_view header,
                                                    std::string& error);
     // Finishes a recording not finished yet, so every way out leaves one.
@@ -39,19 +41,29 @@ public:
     // A whole frame taken from another recording, as a session taken over
     // from one starts with the frames that were watched.
     void addFrame(const ScriptFrame& frame);
-    // Writes what is left and renames the file into place.
+    // Writes what is left and puts the file in place; false with `error`
+    // ("PATH: reason") when any of it could not be written.
     bool finish(std::string& error);
+    // finish() in two steps, for a run with other outputs that change with
+    // this one: everything written and on the disk, then in place. After a
+    // failed first step, abandon().
+    bool finishWriting();
+    bool putInPlace();
+    // Drops the recording; an old file at the target stays as it was.
+    void abandon();
+
+    // "PATH: reason" once a write has failed (nothing more is written then);
+    // empty while all is well.
+    const std::string& failure() const { return file_.error(); }
 
     uint64_t framesRecorded() const { return frames_; }
 
 private:
-    SessionRecorder(std::filesystem::path target, std::filesystem::path temporary, std::FILE* file);
+    SessionRecorder() = default;
     void writeRun();
 
-    std::filesystem::path target_;
-    std::filesystem::path temporary_;
-    std::FILE* file_;
-    bool failed_ = false;
+    ReplacingFile file_;
+    bool finished_ = false;
     bool framePending_ = false;
     ScriptFrame pending_{};
     std::string runLine_;

@@ -1,6 +1,7 @@
 // SHA-256 through the EVP digest interface.
 #include "host/common/sha256.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -47,14 +48,17 @@ std::string sha256Hex(std::span<const uint8_t> bytes) {
     return finishHex(context.get()).value_or(std::string());
 }
 
-std::optional<std::string> sha256HexOfFile(const std::filesystem::path& path) {
+std::optional<std::string> sha256HexOfFile(const std::filesystem::path& path, uint64_t atMost) {
     std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
     Context context = startDigest();
     if (!file || !context) return std::nullopt;
     std::array<unsigned char, 65536> buffer{};
     size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) {
+    while (atMost > 0 &&
+           (n = std::fread(buffer.data(), 1, static_cast<size_t>(std::min<uint64_t>(buffer.size(), atMost)),
+                           file.get())) > 0) {
         if (EVP_DigestUpdate(context.get(), buffer.data(), n) != 1) return std::nullopt;
+        atMost -= n;
     }
     if (std::ferror(file.get())) return std::nullopt;
     return finishHex(context.get());

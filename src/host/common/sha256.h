@@ -10,7 +10,8 @@
 namespace cellview {
 
 std::string sha256Hex(std::span<const uint8_t> bytes);
-// Nothing when the file cannot be read to its end.
-std::optional<std::string> sha256HexOfFile(const std::filesystem::path& path);
+// Of the file's first `atMost` bytes (all of a shorter file): nothing when
+// they cannot be read. A file far larger than that, or endless, costs no more.
+std::optional<std::string> sha256HexOfFile(const std::filesystem::path& path, uint64_t atMost);
 
 }  // namespace cellview

@@ -1,30 +1,17 @@
 // Writing and reading save states.
 #include "host/common/state_files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "host/common/sha256.h"
+#include "platform/files/bounded_read.h"
+#include "platform/files/safe_write.h"
 
 namespace cellview {
 
 namespace {
 
-std::string why() { return std::strerror(errno ? errno : EIO); }
-
-bool writeAll(int fd, std::span<const uint8_t> bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
+// Far more than any saved state holds; an endless file (a link to
+// /dev/zero) is read no further.
+constexpr size_t kLargestStateFile = size_t{16} << 20;
 
 // The number in "cellview-state-NNNN.cvstate"; 0 for any other name.
 int stateNumber(const std::string& name) {
@@ -44,21 +31,14 @@ ScreenshotNamer stateFileNamer(const std::filesystem::path& folder) {
 }
 
 std::optional<StateFile> readStateFile(const std::filesystem::path& path, std::string& error) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
     StateFile state{path, {}, {}};
-    errno = 0;
-    bool read = in != nullptr && !std::filesystem::is_directory(path);
-    if (read) {
-        uint8_t buffer[1 << 14];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) state.bytes.insert(state.bytes.end(), buffer, buffer + got);
-        read = !std::ferror(in);
-    }
-    if (in) std::fclose(in);
-    if (!read) {
-        error = "cannot read the state file " + path.string() + " (" + (errno ? why() : "a folder") + ")";
+    std::string why;
+    std::string text;
+    if (!readTextAtMost(path, kLargestStateFile, text, why)) {
+        error = "cannot read the state file " + path.string() + " (" + why + ")";
         return std::nullopt;
     }
+    state.bytes.assign(text.begin(), text.end());
     state.sha256 = sha256Hex(state.bytes);
     return state;
 }
@@ -70,19 +50,15 @@ std::string stateRefusal(const std::filesystem::path& path, SnapshotStatus statu
 std::optional<std::filesystem::path> writeStateFile(ScreenshotNamer& namer, std::span<const uint8_t> snapshot,
                                                     std::string& error) {
     // The name is taken first, empty, so that no other file is ever
-    // replaced; the bytes go to a temporary beside it and take its place
-    // once they are all on disk.
+    // replaced; the bytes take its place once they are all on disk.
     const auto path = namer.reserve(error);
     if (!path) return std::nullopt;
-    std::string temporary = (path->parent_path() / ("." + path->filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temporary.data());
-    bool written = fd >= 0 && writeAll(fd, snapshot) && fsync(fd) == 0;
-    const std::string reason = written ? std::string() : why();
-    if (fd >= 0 && close(fd) != 0 && written) written = false;
-    if (written && std::rename(temporary.c_str(), path->c_str()) == 0) return path;
-    error = "cannot write " + path->string() + " (" + (reason.empty() ? why() : reason) + ")";
-    if (fd >= 0) std::remove(temporary.c_str());
-    std::remove(path->c_str());
+    std::string why;
+    if (replaceFile(*path, snapshot, why)) return path;
+    const std::string prefix = path->string() + ": ";
+    error = "cannot write " + path->string() + " (" + (why.starts_with(prefix) ? why.substr(prefix.size()) : why) + ")";
+    std::error_code ignored;
+    std::filesystem::remove(*path, ignored);
     return std::nullopt;
 }
 

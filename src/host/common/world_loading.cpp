@@ -1,9 +1,9 @@
 // Reading and checking a world file.
 #include "host/common/world_loading.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/files/bounded_read.h"
 
 namespace cellview {
 
@@ -11,25 +11,9 @@ namespace {
 
 constexpr int kUnreadableStatus = 64;
 
-bool readWhole(const std::filesystem::path& path, std::string& text, std::string& why) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        why = "it is a folder";
-        return false;
-    }
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) {
-        why = std::strerror(errno);
-        return false;
-    }
-    char buffer[1 << 16];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
-    const bool read = !std::ferror(in);
-    std::fclose(in);
-    if (!read) why = "a read error";
-    return read;
-}
+// Far more than any world holds (its grid is 4 KiB), so that an endless
+// file or a huge one is refused after that much instead of read on.
+constexpr size_t kLargestWorldFile = size_t{4} << 20;
 
 }  // namespace
 
@@ -55,7 +39,7 @@ LoadedWorld loadWorldFile(const std::filesystem::path& path, const std::string& 
     const std::string name = shownName.empty() ? path.string() : shownName;
     std::string text;
     std::string why;
-    if (!readWhole(path, text, why)) {
+    if (!readTextAtMost(path, kLargestWorldFile, text, why)) {
         LoadedWorld loaded;
         loaded.status = kUnreadableStatus;
         loaded.problem = "cannot read the world file " + name + " (" + why + ")";

@@ -25,11 +25,19 @@ void windowSizeFor(const DisplaySettings& s, int& width, int& height) {
     // As tall as the picture is at that width: the height of its letterbox
     // in a window of no height limit.
     height = s.windowHeight > 0 ? s.windowHeight : letterboxRect(width, 1 << 20, s.shape).height;
+    // A window larger than the screen would put its picture partly out of
+    // sight; it is held to the area windows may take (less panels and docks).
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        width = std::min(width, std::max(usable.w, SdlDisplay::kMinimumWidth));
+        height = std::min(height, std::max(usable.h, SdlDisplay::kMinimumHeight));
+    }
 }
 
 }  // namespace
 
-std::unique_ptr<SdlDisplay> SdlDisplay::create(const DisplaySettings& settings, std::string& error) {
+std::unique_ptr<SdlDisplay> SdlDisplay::create(const DisplaySettings& settings, DisplayConnection& connection,
+                                               std::string& error) {
     int width = 0;
     int height = 0;
     windowSizeFor(settings, width, height);
@@ -42,6 +50,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const DisplaySettings& settings, 
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    connection.watch(window);
     SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
     SDL_Renderer* renderer = makeRenderer(window, settings.vsync);
     SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -53,12 +62,17 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const DisplaySettings& settings, 
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    return std::unique_ptr<SdlDisplay>(new SdlDisplay(window, renderer, texture, settings));
+    return std::unique_ptr<SdlDisplay>(new SdlDisplay(window, renderer, texture, settings, connection));
 }
 
 SdlDisplay::SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
-                       const DisplaySettings& settings)
-    : window_(window), renderer_(renderer), texture_(texture), settings_(settings), pixels_(kScreenBytes, 0xFF000000u) {
+                       const DisplaySettings& settings, const DisplayConnection& connection)
+    : window_(window),
+      renderer_(renderer),
+      texture_(texture),
+      settings_(settings),
+      connection_(connection),
+      pixels_(kScreenBytes, 0xFF000000u) {
     windowSizeFor(settings, windowed_.width, windowed_.height);
     windowed_.placed = settings.placed;
     windowed_.x = settings.windowX;
@@ -66,6 +80,8 @@ SdlDisplay::SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* 
 }
 
 SdlDisplay::~SdlDisplay() {
+    // Taking a window down waits for the server to confirm it.
+    if (connectionLost()) return;
     if (stage_) SDL_DestroyTexture(stage_);
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
@@ -73,6 +89,7 @@ SdlDisplay::~SdlDisplay() {
 }
 
 void SdlDisplay::modeChanged(uint8_t mode) {
+    if (connectionLost()) return;
     if (mode == kModeGraphics) {
         // A mode set clears the screen.
         std::fill(pixels_.begin(), pixels_.end(), 0xFF000000u);
@@ -122,6 +139,7 @@ SDL_Texture* SdlDisplay::stageFor(const PicturePlan& plan) {
 }
 
 void SdlDisplay::drawPicture() {
+    if (connectionLost()) return;
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * static_cast<int>(sizeof(uint32_t)));
     const PicturePlan plan = currentPlan();
     SDL_Texture* source = texture_;
@@ -145,6 +163,7 @@ void SdlDisplay::drawPicture() {
 }
 
 void SdlDisplay::toggleFullscreen() {
+    if (connectionLost()) return;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }

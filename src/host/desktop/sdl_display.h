@@ -12,6 +12,7 @@
 
 #include "host/common/picture_plan.h"
 #include "host/common/pointer_scaling.h"
+#include "host/desktop/display_connection.h"
 #include "platform/video.h"
 
 struct SDL_Window;
@@ -54,8 +55,10 @@ public:
     static constexpr int kMinimumHeight = 200;
 
     // The window is made hidden; null with `error` set when it cannot be.
-    // SDL's video subsystem must be up.
-    static std::unique_ptr<SdlDisplay> create(const DisplaySettings& settings, std::string& error);
+    // SDL's video subsystem must be up. `connection` is watched from then on
+    // and outlives the display.
+    static std::unique_ptr<SdlDisplay> create(const DisplaySettings& settings, DisplayConnection& connection,
+                                              std::string& error);
     ~SdlDisplay() override;
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -89,11 +92,14 @@ public:
     // before.
     WindowPlace place();
     bool shown() const { return shown_; }
+    // The window system has gone: nothing is drawn or asked of it any more.
+    bool connectionLost() const { return connection_.lost(); }
     // What relative mouse motion is measured against just now.
     PointerGeometry pointerGeometry() const;
 
 private:
-    SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, const DisplaySettings& settings);
+    SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, const DisplaySettings& settings,
+               const DisplayConnection& connection);
     PicturePlan currentPlan() const;
     SDL_Texture* stageFor(const PicturePlan& plan);
     void drawPicture();
@@ -105,6 +111,7 @@ private:
     int stageWidth_ = 0;
     int stageHeight_ = 0;
     DisplaySettings settings_;
+    const DisplayConnection& connection_;
     std::vector<uint32_t> pixels_;
     VideoMemory presented_{};
     ColourTable presentedColours_{};

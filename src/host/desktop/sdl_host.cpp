@@ -37,7 +37,10 @@ std::string windowingDrivers() {
 
 }  // namespace
 
-SdlHost::Library::~Library() { SDL_Quit(); }
+SdlHost::Library::~Library() {
+    // Closing a connection that has gone would wait on it.
+    if (!connection.lost()) SDL_Quit();
+}
 
 std::unique_ptr<SdlHost> SdlHost::open(const DisplaySettings& display, int mouseSensitivityPerMille,
                                        std::string& error) {
@@ -59,7 +62,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const DisplaySettings& display, int mouse
     // on the keyboard and the mouse.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     std::unique_ptr<SdlHost> host(new SdlHost());
-    host->display_ = SdlDisplay::create(display, error);
+    host->display_ = SdlDisplay::create(display, host->connection_, error);
     if (!host->display_) return nullptr;
     host->input_ = std::make_unique<SdlInput>(*host->display_, host->mouse_, mouseSensitivityPerMille);
     return host;

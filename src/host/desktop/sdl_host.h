@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/desktop/display_connection.h"
 #include "host/desktop/sdl_display.h"
 #include "host/desktop/sdl_input.h"
 #include "platform/mouse.h"
@@ -22,14 +23,19 @@ public:
     SdlDisplay& display() { return *display_; }
     SdlInput& input() { return *input_; }
     EmulatedMouseDriver& mouse() { return mouse_; }
+    // The display went away mid-run; the session ended as if closed.
+    bool displayLost() const { return connection_.lost(); }
 
 private:
     struct Library {
+        const DisplayConnection& connection;
         ~Library();
     };
     SdlHost() = default;
 
-    Library library_;  // first in, last out
+    // The window system may report to it until the library is down.
+    DisplayConnection connection_;
+    Library library_{connection_};  // in before everything that uses it, out after
     EmulatedMouseDriver mouse_;
     std::unique_ptr<SdlDisplay> display_;
     std::unique_ptr<SdlInput> input_;

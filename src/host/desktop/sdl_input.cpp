@@ -35,8 +35,14 @@ uint16_t driverBit(uint8_t sdlButton) {
 }  // namespace
 
 void SdlInput::sampleFrameInput(KeyboardLayer& keyboard) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    // A display that has gone has no more events, and asking would wait.
+    if (!display_.connectionLost()) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+    }
+    // The display going away, or the program being told to end, ends the
+    // run as closing the window does.
+    if (display_.connectionLost() || (endWhen_ && endWhen_())) sampler_.endRequested();
     const MouseReading at = mouse_.read();
     FrameContext context{at.x, at.y};
     if (engine_) {

@@ -38,6 +38,8 @@ public:
     // F12: the frame on screen, as presented, before its text.
     using ScreenshotHandler = std::function<void(const VideoMemory&, const ColourTable&)>;
     void onScreenshot(ScreenshotHandler handler) { screenshot_ = std::move(handler); }
+    // Asked at every frame: true ends the session as closing the window does.
+    void endWhen(std::function<bool()> test) { endWhen_ = std::move(test); }
 
     // Every key pressed (not repeats), by USB HID usage, before the engine
     // sees it: for the keys the viewer acts on between frames.
@@ -62,6 +64,7 @@ private:
     const Engine* engine_ = nullptr;
     SessionRecorder* recorder_ = nullptr;
     ScreenshotHandler screenshot_;
+    std::function<bool()> endWhen_;
     KeyHandler keyPressed_;
     bool captured_ = false;
     // Until the window first loses the focus, gaining it takes the mouse;
