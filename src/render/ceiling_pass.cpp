@@ -130,7 +130,7 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY) {
                          .farAt = farAt,
                          .nearAt = nearAt,
                          .limit = limit,
-                         .clear = i >= limitSpan.highest};
+                         .clear = i >= limitSpan.highest || i >= highestLimitIn(limit, range)};
         if (sky) drawPreparedSkyRow(*sky, row);
         else drawPlainSkyRow(r, row);
     }

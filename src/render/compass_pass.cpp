@@ -7,6 +7,7 @@
 #include "platform/texture_store.h"
 #include "render/fast_path.h"
 #include "render/page_fetch.h"
+#include "render/row_walk.h"
 
 namespace cellview {
 
@@ -25,23 +26,58 @@ using Area = std::array<uint8_t, CompassMemo::kWidth * CompassMemo::kHeight>;
 
 bool dialCovers(int u, int v) { return u >= 0 && v >= 0 && u < kDialSide && v < kDialSide; }
 
+// Dark panel pixels take any dial texel; the rest show through all but the
+// brightest texels, so the panel's highlights survive the needle.
+bool dialTexelKept(uint8_t panel, uint8_t texel) { return panel < kDarkPanelLimit || texel < kFirstKeptTexel; }
+
+// Sample i's row of the panel and where its walk across the dial starts.
+// Two samples share each panel row after the first; the second sees what the
+// first wrote. b = 31 - j falls by one per sample, so U and V step by -sin,
+// -cos: the same 32-bit sums as the products, taken one step at a time.
+struct DialRow {
+    int y;
+    int32_t uFixed;
+    int32_t vFixed;
+};
+DialRow dialRow(int i, int32_t sinA, int32_t cosA) {
+    const int32_t a = i - 31;
+    return DialRow{kPanelTop + i / 2, add32(mul32(a, cosA), mul32(31, sinA)), sub32(mul32(31, cosA), mul32(a, sinA))};
+}
+
 void drawDial(RenderResources& r, int32_t sinA, int32_t cosA) {
     for (int i = 1; i <= kSamples; ++i) {
-        // Two samples share each panel row after the first; the second sees
-        // what the first wrote.
-        const int y = kPanelTop + i / 2;
-        const int32_t a = i - 31;
-        // b = 31 - j falls by one per sample, so U and V step by -sin, -cos:
-        // the same 32-bit sums as the products, taken one step at a time.
-        int32_t uFixed = add32(mul32(a, cosA), mul32(31, sinA));
-        int32_t vFixed = sub32(mul32(31, cosA), mul32(a, sinA));
-        uint8_t* pixel = &r.backBuffer.at(kPanelLeft, y);
+        const DialRow row = dialRow(i, sinA, cosA);
+        int32_t uFixed = row.uFixed;
+        int32_t vFixed = row.vFixed;
+        uint8_t* pixel = &r.backBuffer.at(kPanelLeft, row.y);
         for (int j = 0; j < kDialSide; ++j, ++pixel, uFixed = sub32(uFixed, sinA), vFixed = sub32(vFixed, cosA)) {
             const int u = intPart(uFixed) + kDialCentre;
             const int v = intPart(vFixed) + kDialCentre;
             if (!dialCovers(u, v)) continue;
             const uint8_t texel = r.texturePage.at(u, v);
-            if (*pixel < kDarkPanelLimit || texel < kFirstKeptTexel) *pixel = texel;
+            if (dialTexelKept(*pixel, texel)) *pixel = texel;
+        }
+    }
+}
+
+// As drawDial, with the samples that fall on the dial found first: u and v
+// move steadily along a row, so those samples are one run, and the loop over
+// it tests nothing but the texel.
+void drawDialByRuns(RenderResources& r, int32_t sinA, int32_t cosA) {
+    for (int i = 1; i <= kSamples; ++i) {
+        const DialRow row = dialRow(i, sinA, cosA);
+        const auto covered = [&](int j) {
+            return dialCovers(intPart(sub32(row.uFixed, mul32(j, sinA))) + kDialCentre,
+                              intPart(sub32(row.vFixed, mul32(j, cosA))) + kDialCentre);
+        };
+        const ColumnRange run = columnsShowing(covered, ColumnRange{0, kDialSide - 1});
+        if (run.first > run.last) continue;
+        int32_t uFixed = sub32(row.uFixed, mul32(run.first, sinA));
+        int32_t vFixed = sub32(row.vFixed, mul32(run.first, cosA));
+        uint8_t* pixel = &r.backBuffer.at(kPanelLeft + run.first, row.y);
+        for (int j = run.first; j <= run.last; ++j, ++pixel, uFixed = sub32(uFixed, sinA), vFixed = sub32(vFixed, cosA)) {
+            const uint8_t texel = r.texturePage.at(intPart(uFixed) + kDialCentre, intPart(vFixed) + kDialCentre);
+            *pixel = dialTexelKept(*pixel, texel) ? texel : *pixel;
         }
     }
 }
@@ -86,7 +122,7 @@ void drawCompass(PassContext& ctx, int32_t sinA, int32_t cosA) {
         return;
     }
     copyArea(r.backBuffer, memo.before);
-    drawDial(r, sinA, cosA);
+    drawDialByRuns(r, sinA, cosA);
     copyArea(r.backBuffer, memo.after);
     memo.valid = true;
     memo.sinA = sinA;

@@ -66,7 +66,7 @@ std::optional<FloorPick> drawFloor(PassContext& ctx) {
         alignas(16) uint32_t texelAt[kViewLastColumn + 1];
         range = columnsShowing([&](int k) { return i > limit[k]; }, range);
         floorTexelPositions(walk, range, texelAt);
-        if (i > limitSpan.highest) {  // no wall reaches this row: no test per pixel
+        if (i > limitSpan.highest || i > highestLimitIn(limit, range)) {  // no wall hides a column of the range
             const uint32_t* texel = texelAt + range.first;
             uint8_t* out = row + range.first;
             uint8_t* const end = row + range.last + 1;

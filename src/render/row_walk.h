@@ -75,6 +75,11 @@ inline LimitSpan limitSpanOf(const uint16_t* limit) {
     return LimitSpan{*lowest, *highest};
 }
 
+// The highest column limit over `range` (0 when it is empty): a row no
+// higher than it is hidden in no column of its range, so it needs no test
+// per pixel even where walls reach into other columns.
+uint16_t highestLimitIn(const uint16_t* limit, ColumnRange range);
+
 // The walk at column k: k steps from the row's left end, as a column loop
 // reaches it.
 constexpr RowWalk walkAt(RowWalk walk, int k) {
