@@ -2,15 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "assets/asset_files.h"
 #include "platform/host_xms_driver.h"
 #include "platform/texture_store.h"
 #include "render/lighting_tables.h"
-#include "support/posix_conditions.h"
 #include "support/test_support.h"
+#include "support/test_system.h"
 
 namespace cellview {
 namespace {
@@ -100,7 +98,8 @@ TEST(LoadFiles, RecordSizesAndMissingFiles) {
 TEST(LoadFiles, AReadOnlyFileLoads) {
     ScratchFolder folder;
     folder.write(kPaletteFile, std::vector<uint8_t>(769, 5));
-    ASSERT_EQ(::chmod((folder.path() / kPaletteFile).c_str(), 0444), 0);
+    namespace fs = std::filesystem;
+    fs::permissions(folder.path() / kPaletteFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     PaletteBuffer palette{};
     EXPECT_FALSE(loadPalette(folder.path(), palette).has_value());
     EXPECT_EQ(palette[0], 5);
@@ -113,7 +112,8 @@ TEST(LoadFiles, AFileThatCannotBeReadIsAccessDenied) {
     EXPECT_EQ(loadPalette(folder.path(), palette)->code, kErrorAccessDenied);
 
     folder.write(kBackgroundFile, std::vector<uint8_t>(64001, 1));
-    ASSERT_EQ(::chmod((folder.path() / kBackgroundFile).c_str(), 0), 0);
+    const testing::Unreadable unreadable(folder.path() / kBackgroundFile);
+    if (unreadable.missing()) GTEST_SKIP() << *unreadable.missing();
     const auto code = testing::runUnprivileged([&] {
         auto background = std::make_unique<ScreenBuffer>();
         const auto error = loadBackground(folder.path(), *background);

@@ -112,7 +112,12 @@ const CheckCase kCases[] = {
      "error: block.gfx: 16384 bytes, the engine reads 163840"},
     {"MissingBackground", nullptr, [](const fs::path& d) { fs::remove(d / kBackgroundFile); }, 1,
      "error: data.gfx: not found"},
-    {"PaletteNamedInSmallLetters", nullptr, [](const fs::path& d) { fs::rename(d / kPaletteFile, d / "norm.pal"); },
+    {"PaletteNamedInSmallLetters", nullptr,
+     [](const fs::path& d) {
+         fs::rename(d / kPaletteFile, d / "norm.pal");
+         if (fs::exists(d / kPaletteFile))
+             GTEST_SKIP() << "this file system does not tell NORM.PAL from norm.pal, so the engine finds the file";
+     },
      1, "error: NORM.PAL: not found (there is norm.pal, but the name must be written NORM.PAL)"},
     {"MissingFolder", nullptr, [](const fs::path& d) { fs::remove_all(d); }, 1, "data: no such folder"},
 };
@@ -128,6 +133,7 @@ TEST_P(Check, ReportsTheFindingWithItsStatus) {
     std::string error;
     ASSERT_TRUE(writeDataFiles(files, data, error)) << error;
     if (GetParam().spoilFolder) GetParam().spoilFolder(data);
+    if (IsSkipped()) return;
     const CommandResult result = check(data);
     EXPECT_EQ(result.status, GetParam().status) << result.out;
     EXPECT_NE(result.out.find(GetParam().finding), std::string::npos) << result.out;

@@ -184,8 +184,12 @@ TEST(KeepIndexed, KeepsPicturesInThePaletteAndTheRampsTheyUse) {
     // Kept: page 0 (ramps 0, 3 and 6) and the sky (ramp 7), as exported.
     const fs::path exported = mixed.scratch.path() / "exported";
     ASSERT_EQ(assets("export " + testing::defaultDataFolder().string() + " " + exported.string()).status, 0);
-    for (const char* name : {"page_0.png", "page_6.png", "page_7.png"})
-        fs::copy_file(exported / name, mixed.pictures / name, fs::copy_options::overwrite_existing);
+    // Removed first: MinGW's C++ library will not copy over a file even when
+    // told to overwrite it.
+    for (const char* name : {"page_0.png", "page_6.png", "page_7.png"}) {
+        fs::remove(mixed.pictures / name);
+        fs::copy_file(exported / name, mixed.pictures / name);
+    }
     for (const char* name : {"page_8.png", "page_9.png", "background.png"}) makeRgb(mixed.pictures / name);
     mixed.run("--make-palette --keep-indexed");
     const auto& defaults = testing::defaultData();

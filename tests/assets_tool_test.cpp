@@ -9,6 +9,7 @@
 #include "colour_match.h"
 #include "common/png_io.h"
 #include "support/test_support.h"
+#include "support/test_system.h"
 
 namespace cellview {
 namespace {
@@ -368,7 +369,7 @@ const BadInput kBadInputs[] = {
     {"LinkToNothing",
      [](const fs::path& p) {
          fs::remove(p / "page_6.png");
-         fs::create_symlink(p / "gone.png", p / "page_6.png");
+         if (const auto missing = testing::makeSymlink(p / "gone.png", p / "page_6.png")) GTEST_SKIP() << *missing;
      },
      "page_6.png: No such file or directory"},
     {"ListingMissingAColour", [](const fs::path& p) { replaceText(p / "palette.txt", "\n77 ", "\n# 77 "); },
@@ -393,6 +394,7 @@ TEST_P(RefusedInput, GivesOneMessageAndLeavesTheFilesAlone) {
     for (const char* name : {kTexturePagesFile, kPaletteFile, kBackgroundFile})
         f.scratch.write("out/" + std::string(name), marker);
     GetParam().spoil(f.pictures);
+    if (IsSkipped()) return;
     // Making a palette reads everything before it writes anything, too.
     for (const char* options : {"", "--make-palette", "--match-colours --keep-indexed"}) {
         const CommandResult result = f.importPictures(options);

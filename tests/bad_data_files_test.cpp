@@ -4,20 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <map>
-#include <pthread.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 #include "assets/asset_files.h"
-#include "support/posix_conditions.h"
 #include "support/test_support.h"
+#include "support/test_system.h"
 
 namespace cellview {
 namespace {
@@ -45,7 +37,7 @@ struct DataFolder {
         std::map<std::string, uintmax_t> found;
         for (const auto& entry : fs::recursive_directory_iterator(scratch.path())) {
             const bool file = fs::is_regular_file(entry.symlink_status());
-            found[entry.path().lexically_relative(scratch.path())] = file ? entry.file_size() : 0;
+            found[entry.path().lexically_relative(scratch.path()).generic_string()] = file ? entry.file_size() : 0;
         }
         return found;
     }
@@ -71,6 +63,7 @@ TEST_P(BadDataFiles, StopWithTheRunTimeErrorAndWriteNothing) {
     const BadFile& c = GetParam();
     DataFolder folder;
     c.spoil(folder);
+    if (IsSkipped()) return;
     const auto before = folder.contents();
     const fs::path out = folder.scratch.path();
     const auto result = runCommand(replayCommand(
@@ -93,13 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"PaletteLinkToNothing",
                 [](const DataFolder& f) {
                     fs::remove(f / "NORM.PAL");
-                    fs::create_symlink(f / "gone", f / "NORM.PAL");
+                    if (const auto missing = testing::makeSymlink(f / "gone", f / "NORM.PAL")) GTEST_SKIP() << *missing;
                 },
                 "Runtime error 002 at 0001:0020.\n"},
         BadFile{"PaletteLinkToItself",
                 [](const DataFolder& f) {
                     fs::remove(f / "NORM.PAL");
-                    fs::create_symlink("NORM.PAL", f / "NORM.PAL");
+                    if (const auto missing = testing::makeSymlink("NORM.PAL", f / "NORM.PAL")) GTEST_SKIP() << *missing;
                 },
                 "Runtime error 003 at 0001:0020.\n"},
         BadFile{"PaletteOneByteShort", [](const DataFolder& f) { f.cut("NORM.PAL", 768); },
@@ -126,9 +119,12 @@ TEST(UnreadableDataFiles, AreAccessDenied) {
     };
     for (const auto& c : cases) {
         DataFolder folder;
-        ASSERT_EQ(::chmod((folder.data() / c.name).c_str(), 0), 0);
-        const auto result = testing::runCommandUnprivileged(replayCommand(folder.data()));
-        ::chmod((folder.data() / c.name).c_str(), 0755);  // so that it can be cleared away
+        std::optional<testing::CommandResult> result;
+        {
+            const testing::Unreadable unreadable(folder.data() / c.name);
+            if (unreadable.missing()) GTEST_SKIP() << *unreadable.missing();
+            result = testing::runCommandUnprivileged(replayCommand(folder.data()));
+        }
         if (!result) GTEST_SKIP() << "cannot give up root's rights, and root reads whatever the permissions say";
         EXPECT_EQ(result->out, c.message) << c.name;
         EXPECT_EQ(result->status, 5) << c.name;
@@ -158,53 +154,18 @@ TEST(LongerDataFiles, RunAsTheExactOnes) {
 
 TEST(DataFileHandles, NoneLeftIsErrorFour) {
     DataFolder folder;
-    rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
-    rlimit none = limit;
-    none.rlim_cur = 0;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
     PaletteBuffer palette{};
-    const auto error = loadPalette(folder.data(), palette);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    std::optional<RuntimeError> error;
+    {
+        const testing::NoFileHandlesLeft none;
+        if (none.missing()) GTEST_SKIP() << *none.missing();
+        error = loadPalette(folder.data(), palette);
+    }
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(formatRuntimeError(*error), "Runtime error 004 at 0001:0020.\n");
 }
 
-// Feeds a named pipe from another thread: `bytes` in pieces of `piece` with
-// a pause after each, then closes it, so the reader sees data arrive in
-// parts and end wherever the writer stops, whatever it was told at open.
-class PipeFeeder {
-public:
-    PipeFeeder(const fs::path& fifo, std::vector<uint8_t> bytes, size_t piece)
-        : thread_([fifo, bytes = std::move(bytes), piece] { feed(fifo, bytes, piece); }) {}
-    ~PipeFeeder() { thread_.join(); }
-    PipeFeeder(const PipeFeeder&) = delete;
-    PipeFeeder& operator=(const PipeFeeder&) = delete;
-
-private:
-    static void feed(const fs::path& fifo, const std::vector<uint8_t>& bytes, size_t piece) {
-        // A reader that goes early makes the write fail instead of ending the test.
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        // Until the reader opens its end; a reader that never comes is waited for only so long.
-        int fd = -1;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 &&
-               std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (fd < 0) return;
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        for (size_t at = 0; at < bytes.size(); at += piece) {
-            const size_t n = std::min(piece, bytes.size() - at);
-            if (::write(fd, bytes.data() + at, n) != static_cast<ssize_t>(n)) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ::close(fd);
-    }
-    std::thread thread_;
-};
+using testing::PipeFeeder;
 
 std::vector<uint8_t> firstBytes(const std::vector<uint8_t>& bytes, size_t n) {
     return {bytes.begin(), bytes.begin() + static_cast<long>(n)};
@@ -213,7 +174,7 @@ std::vector<uint8_t> firstBytes(const std::vector<uint8_t>& bytes, size_t n) {
 TEST(DataFilesInPieces, LoadWhenTheWholeRecordArrives) {
     DataFolder folder;
     fs::remove(folder / "NORM.PAL");
-    ASSERT_EQ(::mkfifo((folder / "NORM.PAL").c_str(), 0600), 0);
+    if (const auto missing = testing::makeNamedPipe(folder / "NORM.PAL")) GTEST_SKIP() << *missing;
     const std::vector<uint8_t>& good = testing::defaultData().palette;
     PaletteBuffer palette{};
     std::optional<RuntimeError> error;
@@ -228,7 +189,7 @@ TEST(DataFilesInPieces, LoadWhenTheWholeRecordArrives) {
 TEST(DataFilesInPieces, StopAtTheIncompleteRecordWhenTheDataEnds) {
     DataFolder folder;
     fs::remove(folder / "NORM.PAL");
-    ASSERT_EQ(::mkfifo((folder / "NORM.PAL").c_str(), 0600), 0);
+    if (const auto missing = testing::makeNamedPipe(folder / "NORM.PAL")) GTEST_SKIP() << *missing;
     PaletteBuffer palette{};
     std::optional<RuntimeError> error;
     {
@@ -240,7 +201,7 @@ TEST(DataFilesInPieces, StopAtTheIncompleteRecordWhenTheDataEnds) {
 
     // The same through the program, with the pages ending inside page 3.
     fs::remove(folder / "block.gfx");
-    ASSERT_EQ(::mkfifo((folder / "block.gfx").c_str(), 0600), 0);
+    ASSERT_FALSE(testing::makeNamedPipe(folder / "block.gfx"));
     testing::CommandResult result;
     {
         PipeFeeder feeder(folder / "block.gfx", firstBytes(testing::defaultData().texturePages, 3 * kPageBytes + 5000),

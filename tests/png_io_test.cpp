@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include "common/png_io.h"
+#include "platform/files/os_files.h"
 #include "support/test_support.h"
 
 namespace cellview {
@@ -27,7 +28,7 @@ struct RawPng {
 // Written with libpng itself, so the reader is tested against files it did
 // not make.
 void writeRaw(const std::filesystem::path& path, const RawPng& raw) {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = os::openStream(path, "wb");
     ASSERT_NE(file, nullptr);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);

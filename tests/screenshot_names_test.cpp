@@ -42,7 +42,7 @@ TEST(ScreenshotNames, AFolderThatCannotBeWrittenIsAnError) {
     ScreenshotNamer namer("/nonexistent-folder");
     std::string error;
     EXPECT_FALSE(namer.reserve(error).has_value());
-    EXPECT_NE(error.find("/nonexistent-folder/cellview-0001.png"), std::string::npos);
+    EXPECT_NE(error.find((std::filesystem::path("/nonexistent-folder") / "cellview-0001.png").string()), std::string::npos);
 }
 
 }  // namespace

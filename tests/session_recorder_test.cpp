@@ -55,7 +55,7 @@ TEST(SessionRecorder, WritesOneLinePerFrameWithRunsAsRepeats) {
 TEST(SessionRecorder, ReplacesTheTargetOnlyWhenFinished) {
     ScratchFolder folder;
     const auto target = folder.path() / "session.txt";
-    std::ofstream(target) << "old\n";
+    std::ofstream(target, std::ios::binary) << "old\n";
     std::string error;
     {
         auto recorder = SessionRecorder::create(target, "# new\n", error);
@@ -125,8 +125,8 @@ TEST(SessionHeader, ReplayToolWarnsAndRunsOn) {
     const auto result = runCommand(std::string(CELLVIEW_REPLAY_TOOL) + " --data " + data + " --state " +
                                    (folder.path() / "s.jsonl").string() + " " + script.string());
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "cellview-replay: warning: " + data + "/NORM.PAL differs from the data file the script was "
-                                                               "recorded with\n");
+    EXPECT_EQ(result.err, "cellview-replay: warning: " + (std::filesystem::path(data) / "NORM.PAL").string() +
+                              " differs from the data file the script was recorded with\n");
     const std::string states = readTextFile(folder.path() / "s.jsonl");
     EXPECT_EQ(std::count(states.begin(), states.end(), '\n'), 3);
 }

@@ -1,14 +1,14 @@
 // Replaces every form of global operator new and delete with counting ones
-// over malloc and free. Every variant is replaced, so that no block is ever
+// over the C library's heap. Every variant is replaced, so that no block is ever
 // taken by one allocator and given back to another (which AddressSanitizer
 // would rightly report). Linked into the soak suite only.
 #include "soak_heap_count.h"
 
 #include <atomic>
 #include <cstddef>
-#include <cstdlib>
-#include <malloc.h>
 #include <new>
+
+#include "soak_heap_blocks.h"
 
 namespace {
 
@@ -33,26 +33,19 @@ constinit Tally all;
 constinit Tally large;
 
 void taken(void* p) {
-    const auto bytes = static_cast<int64_t>(malloc_usable_size(p));
+    const auto bytes = static_cast<int64_t>(cellview::testing::blockBytes(p));
     all.taken(bytes);
     if (bytes >= cellview::testing::kLargeBlockBytes) large.taken(bytes);
 }
 
 void given(void* p) {
-    const auto bytes = static_cast<int64_t>(malloc_usable_size(p));
+    const auto bytes = static_cast<int64_t>(cellview::testing::blockBytes(p));
     all.given(bytes);
     if (bytes >= cellview::testing::kLargeBlockBytes) large.given(bytes);
 }
 
 void* take(std::size_t size, std::size_t alignment) {
-    if (size == 0) size = 1;
-    void* p = nullptr;
-    if (alignment <= alignof(std::max_align_t)) {
-        p = std::malloc(size);
-    } else {
-        const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-        p = std::aligned_alloc(alignment, rounded);
-    }
+    void* p = cellview::testing::takeBlock(size == 0 ? 1 : size, alignment);
     if (p) taken(p);
     return p;
 }
@@ -66,7 +59,7 @@ void* takeOrThrow(std::size_t size, std::size_t alignment) {
 void give(void* p) noexcept {
     if (!p) return;
     given(p);
-    std::free(p);
+    cellview::testing::giveBlock(p);
 }
 
 constexpr std::size_t kPlain = alignof(std::max_align_t);

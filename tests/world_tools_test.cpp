@@ -9,6 +9,7 @@
 #include "common/png_io.h"
 #include "host/common/session_header.h"
 #include "support/test_support.h"
+#include "support/test_system.h"
 #include "support/world_text.h"
 
 namespace cellview {
@@ -274,7 +275,8 @@ TEST(WorldPicture, DrawsTheWorldFromAbove) {
     EXPECT_FALSE(fs::exists(out.path() / "x.png"));
 
     // An endless route is read no further than a state line could be long.
-    fs::create_symlink("/dev/zero", out.path() / "endless.jsonl");
+    if (const auto missing = testing::makeSymlink("/dev/zero", out.path() / "endless.jsonl"))
+        GTEST_SKIP() << "the endless route: " << *missing;
     const auto endless = assets("world picture --route " + (out.path() / "endless.jsonl").string() + " " +
                                 (out.path() / "x.png").string());
     EXPECT_EQ(endless.status, 1);

@@ -2,9 +2,8 @@
 #include "assets/asset_files.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include "platform/files/os_files.h"
 #include "platform/texture_store.h"
 #include "render/lighting_tables.h"
 
@@ -42,11 +41,11 @@ RuntimeError errorAt(uint16_t code, uint16_t sites, uint16_t site) {
 class RecordFile {
 public:
     RecordFile(const std::filesystem::path& path, uint16_t sites) : sites_(sites) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd_ = os::openForReading(path);
         if (fd_ < 0) error_ = errorAt(errorCodeFor(errno), sites_, kSiteOpen);
     }
     ~RecordFile() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) os::closeForReading(fd_);
     }
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
@@ -57,11 +56,8 @@ public:
     std::optional<RuntimeError> readRecord(uint8_t* buffer, size_t size) {
         size_t done = 0;
         while (done < size) {
-            const ssize_t got = ::read(fd_, buffer + done, size - done);
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                return errorAt(errorCodeFor(errno), sites_, kSiteRead);
-            }
+            const std::ptrdiff_t got = os::readSome(fd_, buffer + done, size - done);
+            if (got < 0) return errorAt(errorCodeFor(errno), sites_, kSiteRead);
             if (got == 0) return errorAt(kErrorReadShort, sites_, kSiteRead);
             done += static_cast<size_t>(got);
         }
@@ -71,7 +67,7 @@ public:
     std::optional<RuntimeError> close() {
         const int fd = fd_;
         fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR) return errorAt(errorCodeFor(errno), sites_, kSiteClose);
+        if (os::closeForReading(fd) != 0) return errorAt(errorCodeFor(errno), sites_, kSiteClose);
         return std::nullopt;
     }
 

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <fstream>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,10 +11,8 @@ namespace cellview::testing {
 
 namespace {
 
-// The status a child ends with when it could not give up its rights or make
-// its condition.
+// The status a child ends with when it could not make its condition.
 constexpr int kCouldNotPrepare = 125;
-constexpr uid_t kNobody = 65534;
 
 // Runs `prepare` then the shell command in a forked child, standard output
 // and error into files; standard output stays as it is when `keepOut`.
@@ -50,42 +47,6 @@ bool closedPipeAt(int fd) {
 }
 
 }  // namespace
-
-std::optional<int> runUnprivileged(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 ||
-                                 ::geteuid() == 0))
-            ::_exit(kCouldNotPrepare);
-        ::_exit(body());
-    }
-    int raw = 0;
-    if (::waitpid(pid, &raw, 0) != pid || !WIFEXITED(raw)) return -1;
-    if (WEXITSTATUS(raw) == kCouldNotPrepare) return std::nullopt;
-    return WEXITSTATUS(raw);
-}
-
-std::optional<CommandResult> runCommandUnprivileged(const std::string& commandLine) {
-    ScratchFolder scratch;
-    const auto out = scratch.path() / "out";
-    const auto err = scratch.path() / "err";
-    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    std::optional<int> status;
-    if (outFd >= 0 && errFd >= 0) {
-        status = runUnprivileged([&] {
-            if (::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) return 126;
-            ::execl("/bin/sh", "sh", "-c", commandLine.c_str(), static_cast<char*>(nullptr));
-            return 127;
-        });
-    }
-    if (outFd >= 0) ::close(outFd);
-    if (errFd >= 0) ::close(errFd);
-    if (!status) return std::nullopt;
-    return CommandResult{*status, readTextFile(out), readTextFile(err)};
-}
 
 CommandResult runWithFileSizeLimit(const std::string& commandLine, uint64_t bytes) {
     return runPrepared(commandLine, [bytes] {

@@ -1,6 +1,5 @@
-// Real failure conditions, made with POSIX calls: a user without root's
-// rights, a file-size limit (writes past it fail as on a full disk), a pipe
-// whose reader has gone, a small disk of its own. The suites that include
+// Real failure conditions, made with POSIX calls: a file-size limit (writes
+// past it fail as on a full disk), a pipe whose reader has gone, a small disk of its own. The suites that include
 // this header are POSIX-only; a build for another system leaves them out.
 #pragma once
 
@@ -13,13 +12,6 @@
 #include "support/test_support.h"
 
 namespace cellview::testing {
-
-// Runs `body` in a forked child and returns the status it exits with. Root
-// reads files whatever their permissions say, so a child of root first gives
-// up its rights (to user and group 65534); nothing when that fails.
-std::optional<int> runUnprivileged(const std::function<int()>& body);
-// runCommand in such a child.
-std::optional<CommandResult> runCommandUnprivileged(const std::string& commandLine);
 
 // runCommand with no file allowed to grow past `bytes`: a write beyond fails
 // with "File too large".

@@ -12,6 +12,8 @@
 
 #include <png.h>
 
+#include "platform/files/os_files.h"
+
 namespace cellview::testing {
 
 namespace {
@@ -256,7 +258,7 @@ namespace {
 // Everything that needs destroying is made before the error jump target.
 void writePng(const std::filesystem::path& path, int width, int height, int colourType, int bitDepth,
               size_t rowBytes, const uint8_t* data, const std::vector<uint8_t>& palette, int transparentCount) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(cellview::os::openStream(path, "wb"), std::fclose);
     if (!file) throw std::runtime_error(path.string() + ": cannot be written");
     std::vector<png_color> entries;
     for (size_t i = 0; i + 2 < palette.size(); i += 3) entries.push_back({palette[i], palette[i + 1], palette[i + 2]});

@@ -1,10 +1,10 @@
 // Shared fixtures for the suites.
 #include "support/test_support.h"
+#include "support/test_system.h"
 
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -77,17 +77,11 @@ int64_t HeadlessRun::runToEnd() {
     return n;
 }
 
-CommandResult runCommand(const std::string& commandLine) {
-    ScratchFolder scratch;
-    const auto out = scratch.path() / "out";
-    const auto err = scratch.path() / "err";
-    const std::string full = commandLine + " >" + out.string() + " 2>" + err.string();
-    const int raw = std::system(full.c_str());
-    CommandResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = readTextFile(out);
-    result.err = readTextFile(err);
-    return result;
+Missing makeSymlink(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::error_code ec;
+    std::filesystem::create_symlink(target, link, ec);
+    if (ec) return "no symbolic link can be made here (" + ec.message() + ")";
+    return std::nullopt;
 }
 
 std::map<std::string, std::string> folderContents(const std::filesystem::path& folder) {

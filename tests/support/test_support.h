@@ -59,10 +59,19 @@ struct CommandResult {
     std::string out;
     std::string err;
 };
-// Runs a shell command line, capturing both output streams.
+// Runs a POSIX shell command line, capturing both output streams. (On
+// Windows only the forms the suites use: see test_system_windows.cpp.)
 CommandResult runCommand(const std::string& commandLine);
 std::string readTextFile(const std::filesystem::path& path);
 
+// Runs `body` as a user who cannot read what `Unreadable` keeps from others
+// and returns its status. On POSIX systems root reads files whatever their
+// permissions say, so a forked child of root first gives up its rights (to
+// user and group 65534); nothing when that fails. On Windows nobody reads
+// past a file held open with nothing shared, so `body` runs here.
+std::optional<int> runUnprivileged(const std::function<int()>& body);
+// runCommand in such a child.
+std::optional<CommandResult> runCommandUnprivileged(const std::string& commandLine);
 // Every file and link under a folder with its contents (a link's target), so
 // that a test can say every file that was there is byte for byte the same.
 std::map<std::string, std::string> folderContents(const std::filesystem::path& folder);

@@ -29,8 +29,16 @@ inline const CLI::Validator kFiniteNumber(
     },
     "");
 
+// Options are written the same on every system: "/" starts a path, never
+// an option, so the parser's Windows-style options are off everywhere.
+inline void useTheSameOptionsEverywhere(CLI::App& app) {
+    app.allow_windows_style_options(false);
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) useTheSameOptionsEverywhere(*sub);
+}
+
 // Parses into `app`; an exit status when the program should end at once.
 inline std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv, const char* program) {
+    useTheSameOptionsEverywhere(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -13,6 +13,7 @@
 #include "platform/files/safe_write.h"
 #include "common/colour_components.h"
 #include "common/png_encode.h"
+#include "platform/files/os_files.h"
 
 namespace cellview {
 
@@ -94,7 +95,7 @@ namespace {
 
 bool decodePng(const std::filesystem::path& path, int wantWidth, int wantHeight, DecodedPng& image,
                std::string& error) {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
+    FilePtr file(os::openStream(path, "rb"));
     if (!file) {
         error = path.string() + ": " + std::strerror(errno);
         return false;

@@ -15,13 +15,12 @@
 #include "common/png_encode.h"
 #include "common/png_io.h"
 #include "common/program_guard.h"
-#include "driver/state_report.h"
+#include "common/replay_run.h"
 #include "host/headless/headless_backend.h"
 #include "host/common/session_header.h"
 #include "host/common/state_files.h"
 #include "session_export.h"
 #include "host/common/world_loading.h"
-#include "platform/files/bounded_read.h"
 #include "platform/files/output_folder.h"
 
 namespace {
@@ -43,17 +42,6 @@ struct Options {
     std::string loadState;
 };
 
-// Hours of recorded frames even when every frame differs and runs uncapped,
-// so that an endless file given as the script is refused after that much
-// instead of read on.
-constexpr size_t kLargestScript = size_t{128} << 20;
-
-// The whole script; false with `why` when it cannot be read.
-bool readScript(const std::string& name, std::string& text, std::string& why) {
-    if (name == "-") return cellview::readTextAtMost(stdin, kLargestScript, text, why);
-    return cellview::readTextAtMost(name, kLargestScript, text, why);
-}
-
 // "cannot write PATH (why)" for the first output that cannot be written, or
 // that is another output or one of the inputs.
 std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& files,
@@ -72,15 +60,6 @@ std::string outputProblem(const Options& o, const cellview::FrameAndStateFiles& 
     if (!o.exports.gif.empty()) claims.output(o.exports.gif, "--gif");
     if (!o.exports.video.empty()) claims.output(o.exports.video, "--video");
     return claims.clash();
-}
-
-// The outputs, made only once the engine has started, so that a run that
-// cannot start leaves none behind.
-bool openOutputs(cellview::FrameAndStateFiles& files, cellview::OutputFolder& pngs, std::string& error) {
-    if (!files.open(error)) return false;
-    if (pngs.open(error)) return true;
-    files.undo();
-    return false;
 }
 
 // The world file, read and checked before anything else is; nothing loaded
@@ -129,50 +108,23 @@ int run(const Options& o, cellview::ReplayScript script, cellview::FrameAndState
     // With only exports asked for, the frames after the last one exported change nothing.
     const bool exportsOnly = o.frames.empty() && o.png.empty() && o.state.empty();
 
-    cellview::Engine& engine = *rig.engine;
-    std::string failure;
-    if (engine.start()) {
-        // A session that started from a saved state replays from it.
-        if (state) {
-            if (const auto status = engine.restoreSnapshot(state->bytes); status != cellview::SnapshotStatus::Restored) {
-                std::fprintf(stderr, "cellview-replay: %s\n", cellview::stateRefusal(state->path, status).c_str());
-                return cellview::kStateRefusedStatus;
-            }
-        }
-        std::string error;
-        if (!openOutputs(files, pngs, error)) {
-            std::fprintf(stderr, "cellview-replay: %s\n", error.c_str());
-            return kUsageError;
-        }
-        // A write that fails ends the run there: what it was asked to write
-        // cannot be had.
-        int64_t frame = 0;
-        bool running = true;
-        while (running && failure.empty()) {
-            running = engine.runFrame();
-            if (files.writesState()) files.writeStateLine(cellview::stateLine(engine.state(), frame));
-            ++frame;
-            failure = !files.failure().empty() ? files.failure() : pngs.failure();
-            if (exportsOnly && static_cast<uint64_t>(frame) >= exports.endFrame()) break;
-        }
-    }
-    // Everything written and on the disk before anything takes an old
-    // file's place.
-    if (failure.empty() && !files.finishWriting()) failure = files.failure();
-    if (failure.empty()) {
-        files.keep();
-        if (!pngs.keep()) failure = pngs.failure();
-    }
-    if (!failure.empty()) {
-        files.undo();
-        pngs.discard();
-        std::fprintf(stderr, "cellview-replay: %s\n", failure.c_str());
-        return cellview::kWriteFailed;
-    }
+    cellview::ReplaySteps steps;
+    // A session that started from a saved state replays from it.
+    steps.started = [&]() -> std::optional<int> {
+        if (!state) return std::nullopt;
+        const auto status = rig.engine->restoreSnapshot(state->bytes);
+        if (status == cellview::SnapshotStatus::Restored) return std::nullopt;
+        std::fprintf(stderr, "cellview-replay: %s\n", cellview::stateRefusal(state->path, status).c_str());
+        return cellview::kStateRefusedStatus;
+    };
+    steps.folder = &pngs;
+    steps.enough = [&](uint64_t frames) { return exportsOnly && frames >= exports.endFrame(); };
+    const cellview::ReplayEnd end = cellview::runReplay(rig, files, "cellview-replay", steps);
+    if (end.cutShort) return end.status;
     // The exports are made from the whole run once it is written: one that
     // fails costs only itself.
     std::string exportErrors;
-    if (exports.finish(exportErrors)) return engine.exitStatus();
+    if (exports.finish(exportErrors)) return end.status;
     std::fprintf(stderr, "cellview-replay: %s", exportErrors.c_str());
     return cellview::kWriteFailed;
 }
@@ -210,17 +162,8 @@ int replay(int argc, char** argv) {
 
     const char* scriptName = o.script == "-" ? "<stdin>" : o.script.c_str();
     std::string text;
-    std::string why;
-    if (!readScript(o.script, text, why)) {
-        std::fprintf(stderr, "cellview-replay: cannot read script %s (%s)\n", scriptName, why.c_str());
-        return kUsageError;
-    }
     cellview::ReplayScript script;
-    if (auto error = cellview::parseReplayScript(text, script)) {
-        std::fprintf(stderr, "cellview-replay: %s line %d: %s\n", scriptName, error->lineNumber,
-                     error->message.c_str());
-        return kUsageError;
-    }
+    if (!cellview::readReplayScript(o.script, "cellview-replay", text, script)) return kUsageError;
     // A recorded session names its data files; other ones replay other frames.
     for (const std::string& warning : cellview::dataFileWarnings(cellview::recordedDataDigests(text), o.data))
         std::fprintf(stderr, "cellview-replay: warning: %s\n", warning.c_str());

@@ -3,11 +3,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/files/os_files.h"
+#include "platform/files/safe_write.h"
 
 namespace cellview {
 
@@ -20,37 +18,36 @@ std::string cannotWrite(const std::filesystem::path& path, int error) {
 }  // namespace
 
 std::unique_ptr<PendingOutput> PendingOutput::create(const std::filesystem::path& target, std::string& error) {
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        error = cannotWrite(target, errno);
-        return nullptr;
+    // Made new, never opened over a name someone else put there, and
+    // remembered in the same moment, so that a signal (Ctrl+C, a closed
+    // terminal) never leaves it behind.
+    for (int attempt = 0;; ++attempt) {
+        const std::filesystem::path temporary = temporaryNameFor(target);
+        os::File made;
+        const std::error_code code = os::createTemporary(temporary, os::newFilePermissions(), made);
+        if (code == std::errc::file_exists && attempt < 100) continue;
+        if (code) {
+            error = cannotWrite(target, code.value());
+            return nullptr;
+        }
+        std::FILE* file = os::streamOver(made.handle, "wb");
+        if (!file) {
+            error = cannotWrite(target, errno);
+            os::closeFile(made);
+            os::removeFile(temporary);
+            os::forgetTemporary(temporary);
+            return nullptr;
+        }
+        return std::unique_ptr<PendingOutput>(new PendingOutput(target, temporary, file));
     }
-    // mkstemp makes the file for its owner alone; an export is an ordinary file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, static_cast<mode_t>(0666 & ~mask));
-    std::FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        error = cannotWrite(target, errno);
-        close(fd);
-        std::remove(pattern.c_str());
-        return nullptr;
-    }
-    return std::unique_ptr<PendingOutput>(new PendingOutput(target, pattern, file));
 }
 
 PendingOutput::PendingOutput(std::filesystem::path target, std::filesystem::path temporary, std::FILE* file)
-    : target_(std::move(target)), temporary_(std::move(temporary)), file_(file) {
-    // An export interrupted by a signal (Ctrl+C, a closed terminal) leaves
-    // no temporary behind: the program's handler removes what is remembered.
-    os::rememberTemporary(temporary_);
-}
+    : target_(std::move(target)), temporary_(std::move(temporary)), file_(file) {}
 
 PendingOutput::~PendingOutput() {
     closeFile();
-    if (!committed_) std::remove(temporary_.c_str());
+    if (!committed_) os::removeFile(temporary_);
     os::forgetTemporary(temporary_);
 }
 
@@ -63,19 +60,19 @@ void PendingOutput::closeFile() {
 bool PendingOutput::commit(std::string& error) {
     int why = 0;
     if (file_ && (std::fflush(file_) != 0 || std::ferror(file_))) why = errno ? errno : EIO;
-    closeFile();
-    if (!why && failed_) why = EIO;
     // The data reaches the disk before the name does, so a crash leaves the
     // old file or the whole new one.
-    if (!why) {
-        const int fd = ::open(temporary_.c_str(), O_RDONLY);
-        if (fd < 0 || ::fsync(fd) != 0) why = errno;
-        if (fd >= 0) ::close(fd);
+    if (!why && file_) {
+        if (const std::error_code code = os::flushToDisk(os::File{os::descriptorOf(file_)})) why = code.value();
     }
-    if (!why && std::rename(temporary_.c_str(), target_.c_str()) != 0) why = errno;
+    closeFile();
+    if (!why && failed_) why = EIO;
+    if (!why) {
+        if (const std::error_code code = os::replace(temporary_, target_)) why = code.value();
+    }
     if (why) {
         error = cannotWrite(target_, why);
-        std::remove(temporary_.c_str());
+        os::removeFile(temporary_);
         return false;
     }
     committed_ = true;

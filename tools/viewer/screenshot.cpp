@@ -14,7 +14,7 @@ bool saveScreenshot(ScreenshotNamer& namer, const VideoMemory& screen, const Col
     // The reserved file is our own, created empty a moment ago: writing it is
     // no overwrite.
     if (path && writeRgbPngFromIndices(*path, 320, 200, screen.data(), widenColourTable(colours.data()), error)) {
-        std::fprintf(stderr, "cellview: screenshot %s\n", path->filename().c_str());
+        std::fprintf(stderr, "cellview: screenshot %s\n", path->filename().string().c_str());
         return true;
     }
     if (path) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/files/os_files.h"
+
 namespace cellview {
 
 namespace {
@@ -132,11 +134,8 @@ std::string applyOne(const SettingsEntry& e, ViewerSettings& s) {
 }  // namespace
 
 std::filesystem::path defaultSettingsPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/') return std::filesystem::path(config) / "cellview" / "cellview.conf";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::filesystem::path(home) / ".config" / "cellview" / "cellview.conf";
-    return {};
+    const std::filesystem::path folder = os::userSettingsFolder();
+    return folder.empty() ? folder : folder / "cellview" / "cellview.conf";
 }
 
 std::optional<std::string> applySettings(const std::vector<SettingsEntry>& entries, ViewerSettings& settings) {

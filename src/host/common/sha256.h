@@ -1,4 +1,4 @@
-// SHA-256 digests as lowercase hexadecimal, over OpenSSL's libcrypto.
+// SHA-256 digests as lowercase hexadecimal, over the system's crypto library.
 #pragma once
 
 #include <cstdint>

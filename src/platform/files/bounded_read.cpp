@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/files/os_files.h"
+
 namespace cellview {
 
 namespace {
@@ -46,7 +48,7 @@ std::unique_ptr<std::FILE, FileClose> openForReading(const std::filesystem::path
         why = kFolder;
         return nullptr;
     }
-    std::unique_ptr<std::FILE, FileClose> in(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileClose> in(os::openStream(path, "rb"));
     if (!in) why = std::strerror(errno);
     return in;
 }

@@ -1,10 +1,12 @@
-// The operating system's file and signal calls the safe-write library needs,
-// behind one plain interface: each system has one file implementing it
-// (os_files_posix.cpp here). Everything above it is the same on every system.
+// The operating system's file and signal calls, behind one plain interface:
+// each system has one file implementing it (os_files_posix.cpp,
+// os_files_windows.cpp) and the build links the one its target needs, so
+// nothing above this layer asks which system it runs on.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -21,7 +23,8 @@ enum class EntryKind {
 
 struct Entry {
     EntryKind kind = EntryKind::Missing;
-    // Identify the file itself, whatever name it is reached by.
+    // Identify the file itself, whatever name it is reached by (on Windows
+    // the volume's serial number and the file's index).
     uint64_t device = 0;
     uint64_t inode = 0;
     uint64_t size = 0;
@@ -41,7 +44,7 @@ Entry lookAtStandardInput();
 std::error_code checkWritable(const std::filesystem::path& path);
 std::error_code checkCanMakeEntriesIn(const std::filesystem::path& folder);
 
-// An open file for writing; -1 when closed.
+// An open file for writing (a C run-time descriptor); -1 when closed.
 struct File {
     int handle = -1;
     bool isOpen() const { return handle >= 0; }
@@ -107,5 +110,27 @@ void reportWriteFailuresAsErrors();
 // sees it.
 void noteHangUp();
 bool hangUpNoted();
+
+// Reading, with POSIX's meanings on every system (descriptors, errno).
+
+// A descriptor for reading only, or -1 with errno: ENOENT when the file (or
+// a folder on the way) is missing, ENOTDIR when a folder on the way is a
+// file, EMFILE when no descriptor is left, anything else when the file is
+// there but cannot be read. A folder opens; reading it fails.
+int openForReading(const std::filesystem::path& path);
+// Bytes read (0 at the end of the file), or -1 with errno; interrupted calls
+// are retried.
+std::ptrdiff_t readSome(int fd, void* buffer, size_t size);
+// 0, or -1 with errno; the descriptor is gone either way.
+int closeForReading(int fd);
+
+// A stdio stream over a path or a descriptor (modes as fopen's, always binary).
+std::FILE* openStream(const std::filesystem::path& path, const char* mode);
+std::FILE* streamOver(int fd, const char* mode);
+int descriptorOf(std::FILE* stream);
+
+// Where this user's settings live (POSIX: $XDG_CONFIG_HOME or ~/.config;
+// Windows: %APPDATA%); empty when the environment names no such place.
+std::filesystem::path userSettingsFolder();
 
 }  // namespace cellview::os

@@ -7,11 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <new>
 #include <pthread.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/files/os_remembered.h"
 
 namespace cellview::os {
 
@@ -191,42 +192,13 @@ uint64_t uniqueNumber() {
 
 namespace {
 
-// The temporaries to remove on a signal. A signal handler may only read what
-// is there: slots are linked in whole and never taken out (a free one is
-// used again), names are published whole (made before the slot holds them)
-// and withdrawn before they are freed, so whatever the handler sees is a
-// whole name. Process-wide by nature: a signal ends the whole process.
-struct TemporarySlot {
-    explicit TemporarySlot(char* n) : name(n) {}
-    std::atomic<char*> name;
-    TemporarySlot* next = nullptr;
-};
-std::atomic<TemporarySlot*> temporaries{nullptr};
-static_assert(std::atomic<char*>::is_always_lock_free && std::atomic<TemporarySlot*>::is_always_lock_free);
-
-// The files being added to, taken back on a signal the same way: a slot is
-// claimed, filled, then published by its handle, which is withdrawn first.
-struct AppendingSlot {
-    std::atomic<bool> taken{false};
-    std::atomic<int> handle{-1};
-    uint64_t length = 0;
-    std::atomic<char*> made{nullptr};  // the file's name when the run made it
-    AppendingSlot* next = nullptr;
-};
-std::atomic<AppendingSlot*> appending{nullptr};
-
 std::atomic<bool> hangUp{false};
 
+void removeName(const char* name) { ::unlink(name); }
+void cutBack(int handle, uint64_t length) { ::ftruncate(handle, static_cast<off_t>(length)); }
+
 extern "C" void removeTemporariesAndEnd(int signal) {
-    for (TemporarySlot* slot = temporaries.load(); slot; slot = slot->next) {
-        if (const char* name = slot->name.load()) ::unlink(name);
-    }
-    for (AppendingSlot* slot = appending.load(); slot; slot = slot->next) {
-        const int handle = slot->handle.load();
-        if (handle < 0) continue;
-        if (const char* made = slot->made.load()) ::unlink(made);
-        else ::ftruncate(handle, static_cast<off_t>(slot->length));
-    }
+    takeBackRemembered(removeName, cutBack);
     // End as the signal would have, so the parent sees what happened.
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -253,67 +225,6 @@ bool ignoredAlready(int signal) {
 
 }  // namespace
 
-void rememberTemporary(const std::filesystem::path& path) {
-    char* name = ::strdup(path.c_str());
-    if (!name) return;
-    for (TemporarySlot* slot = temporaries.load(); slot; slot = slot->next) {
-        char* expected = nullptr;
-        if (slot->name.compare_exchange_strong(expected, name)) return;
-    }
-    auto* slot = new (std::nothrow) TemporarySlot(name);
-    if (!slot) {
-        std::free(name);
-        return;
-    }
-    slot->next = temporaries.load();
-    while (!temporaries.compare_exchange_weak(slot->next, slot)) {
-    }
-}
-
-void forgetTemporary(const std::filesystem::path& path) {
-    for (TemporarySlot* slot = temporaries.load(); slot; slot = slot->next) {
-        char* name = slot->name.load();
-        if (name && path == name && slot->name.compare_exchange_strong(name, nullptr)) {
-            std::free(name);
-            return;
-        }
-    }
-}
-
-void rememberAppending(File file, uint64_t length, const std::filesystem::path* made) {
-    char* name = made ? ::strdup(made->c_str()) : nullptr;
-    if (made && !name) return;
-    AppendingSlot* slot = appending.load();
-    for (bool free = false; slot; slot = slot->next) {
-        if (slot->taken.compare_exchange_strong(free, true)) break;
-        free = false;
-    }
-    if (!slot) {
-        slot = new (std::nothrow) AppendingSlot;
-        if (!slot) {
-            std::free(name);
-            return;
-        }
-        slot->taken.store(true);
-        slot->next = appending.load();
-        while (!appending.compare_exchange_weak(slot->next, slot)) {
-        }
-    }
-    slot->length = length;
-    slot->made.store(name);
-    slot->handle.store(file.handle);
-}
-
-void forgetAppending(File file) {
-    for (AppendingSlot* slot = appending.load(); slot; slot = slot->next) {
-        if (!slot->taken.load() || slot->handle.load() != file.handle) continue;
-        slot->handle.store(-1);
-        std::free(slot->made.exchange(nullptr));
-        slot->taken.store(false);
-        return;
-    }
-}
-
 void removeTemporariesOnEndSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         if (!ignoredAlready(signal)) handle(signal, removeTemporariesAndEnd);
@@ -329,5 +240,29 @@ void noteHangUp() {
 }
 
 bool hangUpNoted() { return hangUp.load(); }
+
+int openForReading(const std::filesystem::path& path) {
+    return retried([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+}
+
+std::ptrdiff_t readSome(int fd, void* buffer, size_t size) {
+    return retried([&] { return ::read(fd, buffer, size); });
+}
+
+// An interrupted close has still released the descriptor (Linux), so it is
+// not retried and not a failure.
+int closeForReading(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : -1; }
+
+std::FILE* openStream(const std::filesystem::path& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+std::FILE* streamOver(int fd, const char* mode) { return ::fdopen(fd, mode); }
+int descriptorOf(std::FILE* stream) { return ::fileno(stream); }
+
+std::filesystem::path userSettingsFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/') return config;
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::filesystem::path(home) / ".config";
+    return {};
+}
 
 }  // namespace cellview::os

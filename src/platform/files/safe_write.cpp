@@ -19,8 +19,9 @@ std::filesystem::path folderOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-// ".NAME.1a2b3c4d5e6f": beside the target, hidden, and never a name the
-// programs write on purpose.
+
+}  // namespace
+
 std::filesystem::path temporaryNameFor(const std::filesystem::path& target) {
     static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     uint64_t n = os::uniqueNumber();
@@ -32,8 +33,6 @@ std::filesystem::path temporaryNameFor(const std::filesystem::path& target) {
     if (name.size() > kLongestNamePart) name.resize(kLongestNamePart);
     return folderOf(target) / ("." + name + "." + suffix);
 }
-
-}  // namespace
 
 bool OutputFile::write(const void* data, size_t size) {
     if (failed()) return false;

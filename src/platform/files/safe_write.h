@@ -108,6 +108,10 @@ struct FileContents {
     std::span<const uint8_t> bytes;
 };
 
+// ".NAME.1a2b3c4d5e6f": a fresh name for a temporary beside `target`,
+// hidden, and never a name the programs write on purpose.
+std::filesystem::path temporaryNameFor(const std::filesystem::path& target);
+
 // Writes one file anew; false with `error` as "PATH: reason".
 bool replaceFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string& error);
 // Writes several files as a set: all of them are written whole under their
