@@ -23,14 +23,9 @@ using testing::CommandResult;
 using testing::runCommand;
 using testing::ScratchFolder;
 
-CommandResult assets(const std::string& arguments) {
-    return runCommand(std::string(CELLVIEW_ASSETS_TOOL) + " " + arguments);
-}
+const auto& assets = testing::runAssetsTool;
 
-std::vector<uint8_t> readBytes(const fs::path& path) {
-    const std::string text = testing::readTextFile(path);
-    return {text.begin(), text.end()};
-}
+const auto& readBytes = testing::readFileBytes;
 
 struct Difference {
     double mean = -1.0;

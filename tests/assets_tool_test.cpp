@@ -19,16 +19,11 @@ using testing::CommandResult;
 using testing::runCommand;
 using testing::ScratchFolder;
 
-CommandResult assets(const std::string& arguments) {
-    return runCommand(std::string(CELLVIEW_ASSETS_TOOL) + " " + arguments);
-}
+const auto& assets = testing::runAssetsTool;
 
 void writePng(const fs::path& path, int width, int height);
 
-std::vector<uint8_t> readBytes(const fs::path& path) {
-    const std::string text = testing::readTextFile(path);
-    return {text.begin(), text.end()};
-}
+const auto& readBytes = testing::readFileBytes;
 
 // Ramps brightening from black: ramp r lights red, green and blue by its bits,
 // the others at half strength. Colour 0 and colour 32 are both black.

@@ -24,7 +24,7 @@ using testing::WorldText;
 
 const fs::path kRegression = fs::path(CELLVIEW_TEST_SOURCE_DIR) / "regression";
 
-CommandResult assets(const std::string& arguments) { return runCommand(std::string(CELLVIEW_ASSETS_TOOL) + " " + arguments); }
+const auto& assets = testing::runAssetsTool;
 
 CommandResult replay(const std::string& arguments) {
     return runCommand(std::string(CELLVIEW_REPLAY_TOOL) + " --data " + testing::defaultDataFolder().string() + " " +

@@ -106,4 +106,13 @@ std::string readTextFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::vector<uint8_t> readFileBytes(const std::filesystem::path& path) {
+    const std::string text = readTextFile(path);
+    return {text.begin(), text.end()};
+}
+
+CommandResult runAssetsTool(const std::string& arguments) {
+    return runCommand(std::string(CELLVIEW_ASSETS_TOOL) + " " + arguments);
+}
+
 }  // namespace cellview::testing

@@ -63,6 +63,9 @@ struct CommandResult {
 // Windows only the forms the suites use: see test_system_windows.cpp.)
 CommandResult runCommand(const std::string& commandLine);
 std::string readTextFile(const std::filesystem::path& path);
+std::vector<uint8_t> readFileBytes(const std::filesystem::path& path);
+// `cellview-assets ARGUMENTS`.
+CommandResult runAssetsTool(const std::string& arguments);
 
 // Runs `body` as a user who cannot read what `Unreadable` keeps from others
 // and returns its status. On POSIX systems root reads files whatever their
