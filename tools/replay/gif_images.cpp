@@ -7,6 +7,7 @@
 #include <gif_lib.h>
 
 #include "common/png_io.h"
+#include "platform/files/os_files.h"
 
 namespace cellview {
 
@@ -89,7 +90,10 @@ unsigned threadCount() { return std::clamp(std::thread::hardware_concurrency(), 
 
 GifImages::GifImages(int scale, const ColourTable& colours, Writer write)
     : scale_(scale), colours_(colours), write_(std::move(write)) {
-    for (unsigned i = 0; i < threadCount(); ++i) threads_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < threadCount(); ++i) threads_.emplace_back([this] {
+            os::leaveEndingSignalsToOtherThreads();
+            work();
+        });
 }
 
 GifImages::~GifImages() {

@@ -103,6 +103,10 @@ void forgetAppending(File file);
 // after removing every remembered temporary and taking back every file
 // being added to.
 void removeTemporariesOnEndSignals();
+// Called first on a worker thread: the ending signals then reach the thread
+// that makes the temporaries, which holds them off while it remembers one, so
+// none is made after the handler has removed the others.
+void leaveEndingSignalsToOtherThreads();
 // A write that cannot be made (a pipe whose reader has gone, a file-size
 // limit) fails with an error the program reports, instead of ending it.
 void reportWriteFailuresAsErrors();

@@ -230,6 +230,13 @@ void removeTemporariesOnEndSignals() {
         if (!ignoredAlready(signal)) handle(signal, removeTemporariesAndEnd);
 }
 
+void leaveEndingSignalsToOtherThreads() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+    ::pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+}
+
 void reportWriteFailuresAsErrors() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);

@@ -255,6 +255,9 @@ extern "C" void removeTemporariesAndEnd(int signal) {
 
 // Windows' run-time raises SIGINT for Ctrl+C and SIGTERM only when asked;
 // it has no hang-up.
+// Ctrl+C's handler runs on a thread of its own; no thread can hold it off.
+void leaveEndingSignalsToOtherThreads() {}
+
 void removeTemporariesOnEndSignals() {
     for (int signal : {SIGINT, SIGTERM}) {
         // A signal the caller's caller chose to ignore stays ignored.
