@@ -114,8 +114,10 @@ bool drawWallFace(PassContext& ctx, FaceHalf half, uint8_t page, PlanePoint p1, 
     const PlanePoint q0{mul16(4, p1.x), mul16(4, p1.y)};
     const PlanePoint d{mul16(4, sub16(p2.x, p1.x)), mul16(4, sub16(p2.y, p1.y))};
     const int16_t parts = half == FaceHalf::Whole ? 4 : 2;
+    // The two divisors spelled out, so that neither is a division at run time.
+    auto divided = [&](int16_t v) { return parts == 4 ? divTrunc16(v, 4) : divTrunc16(v, 2); };
     auto divisionPoint = [&](int16_t t) {
-        return PlanePoint{add16(q0.x, divTrunc16(mul16(t, d.x), parts)), add16(q0.y, divTrunc16(mul16(t, d.y), parts))};
+        return PlanePoint{add16(q0.x, divided(mul16(t, d.x))), add16(q0.y, divided(mul16(t, d.y)))};
     };
     const int16_t firstBase = half == FaceHalf::RightHalf ? 2 * kSpanColumns : 0;
     bool pointerHit = false;

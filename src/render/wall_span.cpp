@@ -139,22 +139,23 @@ bool drawWallSpan(PassContext& ctx, PlanePoint a, PlanePoint b, int16_t spanTexB
     // Nothing is clipped: a span with an end this near is skipped whole.
     if (za < kNearDepth || zb < kNearDepth) return false;
 
-    const int16_t ea = divTrunc16(kFloorScale, za);
     const int16_t fa = wrap16(add32(kViewCentreColumn, divTrunc(mul32(xa, kViewFocal), za)));
-    const int16_t eb = divTrunc16(kFloorScale, zb);
     const int16_t fb = wrap16(add32(kViewCentreColumn, divTrunc(mul32(xb, kViewFocal), zb)));
     // Off the window, or seen from behind (first end not left of the second).
+    // Most spans end here, so the heights are worked out only after.
     if (fb < 0 || fa > kViewLastColumn || fa >= fb) return false;
-
     const int first = std::max<int>(fa, kViewFirstColumn);
     const int last = std::min<int>(fb, kViewLastColumn);
+    if (first > last) return false;
+
+    const int16_t ea = divTrunc16(kFloorScale, za);
+    const int16_t eb = divTrunc16(kFloorScale, zb);
     const int32_t n = sub32(fb, fa);
     const int32_t lead = sub32(first, fa);
     int32_t texU = add32(divTrunc(mul32(lead, kSpanColumnsFixed), add32(n, 1)), toFixed(spanTexBase));
     const int32_t dU = divTrunc(kColumnStepNumerator, n);
     const int32_t dH = divTrunc(toFixed(sub32(eb, ea)), add32(n, 1));
     int32_t height = add32(toFixed(ea), mul32(lead, dH));
-    if (first > last) return false;
 
     bool hit = false;
     for (int col = first; col <= last; ++col) {
