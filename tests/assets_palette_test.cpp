@@ -76,7 +76,9 @@ TEST(MakePalette, BeatsNearestColourMatchingOnTheDefaultPalette) {
         ASSERT_TRUE(before.count(p.file) && after.count(p.file)) << p.file << "\n" << made.result.out;
         const double b = before.at(p.file).mean, a = after.at(p.file).mean;
         EXPECT_LT(a, b) << p.description;
-        if (p.pixelArt) EXPECT_LE(a, 0.5 * b) << p.description;
+        if (p.pixelArt) {
+            EXPECT_LE(a, 0.5 * b) << p.description;
+        }
         sumBefore += b;
         sumAfter += a;
     }
@@ -96,10 +98,18 @@ TEST(MakePalette, GivesDataTheEngineShowsAsPainted) {
     const uint8_t* hud = pageOf(pages, 4);
     for (int i = 0; i < kPageBytes; ++i) {
         const bool dial = i % kPageSide < 64 && i / kPageSide < 64;
-        if (art[i] == 0 && dial) ASSERT_GE(hud[i], 223) << i;
-        if (art[i] == 0 && !dial) ASSERT_EQ(hud[i], 0) << i;
-        if (art[i] != 0 && dial) ASSERT_LT(hud[i], 223) << i;
-        if (art[i] != 0 && !dial) ASSERT_NE(hud[i], 0) << i;
+        if (art[i] == 0 && dial) {
+            ASSERT_GE(hud[i], 223) << i;
+        }
+        if (art[i] == 0 && !dial) {
+            ASSERT_EQ(hud[i], 0) << i;
+        }
+        if (art[i] != 0 && dial) {
+            ASSERT_LT(hud[i], 223) << i;
+        }
+        if (art[i] != 0 && !dial) {
+            ASSERT_NE(hud[i], 0) << i;
+        }
     }
     const CommandResult run = runCommand("echo '@3 20 0 0 0 17' | " + std::string(CELLVIEW_REPLAY_TOOL) +
                                          " --data " + made.data.string());

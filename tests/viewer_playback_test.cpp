@@ -159,7 +159,9 @@ TEST_F(Playback, TakingOverRecordsTheWatchedFramesThenThePlay) {
         const Shown& expected = i >= takenAt || k <= 5 ? again : straight;
         EXPECT_EQ(viewer.states[i], expected.states[k]) << "frame " << k;
         EXPECT_TRUE(viewer.frame(i) == expected.frame(k)) << "frame " << k;
-        if (k <= 5) EXPECT_EQ(again.states[k], straight.states[k]) << "frame " << k;
+        if (k <= 5) {
+            EXPECT_EQ(again.states[k], straight.states[k]) << "frame " << k;
+        }
     }
     // The player walked: the play is not the recording's.
     bool walked = false;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "assets/asset_files.h"
-#include "common/command_line.h"
 #include "common/exit_statuses.h"
 #include "data_folder.h"
 #include "export.h"

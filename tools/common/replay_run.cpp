@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "common/command_line.h"
 #include "common/exit_statuses.h"
 #include "driver/state_report.h"
 #include "platform/files/bounded_read.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/command_line.h"
+#include "common/exit_statuses.h"
 #include "host/desktop/sdl_display.h"
 #include "viewer_settings.h"
 

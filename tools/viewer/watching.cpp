@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/command_line.h"
+#include "common/exit_statuses.h"
 #include "host/common/session_header.h"
 #include "host/common/session_recorder.h"
 

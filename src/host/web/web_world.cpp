@@ -69,7 +69,7 @@ bool WebWorld::write() {
 
 int WebWorld::applyCellChanges(const uint8_t* changes, int count) {
     // Mostly the whole batch is allowed: one check then, not one per cell.
-    const WorldMap before = map_;
+    const WorldMap unchanged = map_;
     bool inside = true;
     for (int i = 0; i < count && inside; ++i) {
         const uint8_t* change = changes + static_cast<size_t>(i) * kCellChangeBytes;
@@ -78,7 +78,7 @@ int WebWorld::applyCellChanges(const uint8_t* changes, int count) {
         if (inside) std::memcpy(map_.cells[index].bytes.data(), change + 2, kMapCellBytes);
     }
     if (inside && check()) return 0;
-    map_ = before;
+    map_ = unchanged;
     std::string firstRefusal;
     int refused = 0;
     for (int i = 0; i < count; ++i) {
