@@ -45,7 +45,17 @@ INSTANTIATE_TEST_SUITE_P(Options, BadCommandLine,
                                            "--mouse-sensitivity fast", "--mouse-sensitivity nan",
                                            "--mouse-sensitivity inf", "--mouse-sensitivity -nan", "--record ''",
                                            "--window 100x100", "--window 1280",
-                                           "--window 1280x960x2", "--xms-kib -1", "--no-vsync=maybe"));
+                                           "--window 1280x960x2", "--window 99999999999x200", "--window 16385x200",
+                                           "--xms-kib -1", "--no-vsync=maybe"));
+
+TEST(ViewerOptions, AWindowSizeOutOfRangeIsToldTheRange) {
+    for (const char* size : {"100x100", "99999999999x200", "640x16385"}) {
+        const auto result = viewer(std::string("--window ") + size);
+        EXPECT_EQ(result.status, kUsageError) << size;
+        EXPECT_NE(result.err.find("from 320x200 to 16384x16384, got '" + std::string(size) + "'"), std::string::npos)
+            << result.err;
+    }
+}
 
 TEST(ViewerOptions, AGoodCommandLineGetsAsFarAsTheDisplay) {
     const auto result = viewer("--scaling integer --no-aspect --window 640x400 --mouse-sensitivity 2.5 --no-vsync");

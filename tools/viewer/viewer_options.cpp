@@ -25,14 +25,16 @@ bool parseSide(std::string_view text, int least, int& side) {
     return ec == std::errc{} && ptr == end && side >= least && side <= kLargestWindowSide;
 }
 
-// "WxH" in window units, at least the window's smallest size.
+// "WxH" in window units, from the window's smallest size to the largest side
+// a display is asked for.
 std::string parseWindowSize(const std::string& text, DisplaySettings& display) {
     const size_t x = text.find('x');
     if (x == std::string::npos || !parseSide(std::string_view(text).substr(0, x), SdlDisplay::kMinimumWidth,
                                              display.windowWidth) ||
         !parseSide(std::string_view(text).substr(x + 1), SdlDisplay::kMinimumHeight, display.windowHeight))
-        return "--window: expected WxH, at least " + std::to_string(SdlDisplay::kMinimumWidth) + "x" +
-               std::to_string(SdlDisplay::kMinimumHeight) + ", got '" + text + "'";
+        return "--window: expected WxH, from " + std::to_string(SdlDisplay::kMinimumWidth) + "x" +
+               std::to_string(SdlDisplay::kMinimumHeight) + " to " + std::to_string(kLargestWindowSide) + "x" +
+               std::to_string(kLargestWindowSide) + ", got '" + text + "'";
     return {};
 }
 
