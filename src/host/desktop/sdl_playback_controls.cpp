@@ -11,21 +11,24 @@ namespace cellview {
 
 SdlPlaybackControls::Request SdlPlaybackControls::poll() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    // One playback key or click a frame: each step or seek shows its own
+    // frame, however many presses a slow frame let pile up.
+    bool acted = false;
+    while (!acted && SDL_PollEvent(&event)) {
         Request request = Request::None;
         switch (event.type) {
         case SDL_QUIT:
             request = Request::Quit;
             break;
         case SDL_KEYDOWN:
-            request = onKeyDown(event);
+            request = onKeyDown(event, acted);
             break;
         case SDL_MOUSEMOTION:
             bar_.activity();
             break;
         case SDL_MOUSEBUTTONDOWN:
             bar_.activity();
-            onClick(event);
+            acted = onClick(event);
             break;
         default:
             break;
@@ -35,7 +38,7 @@ SdlPlaybackControls::Request SdlPlaybackControls::poll() {
     return Request::None;
 }
 
-SdlPlaybackControls::Request SdlPlaybackControls::onKeyDown(const SDL_Event& event) {
+SdlPlaybackControls::Request SdlPlaybackControls::onKeyDown(const SDL_Event& event, bool& acted) {
     const SDL_Keysym& key = event.key.keysym;
     const bool repeat = event.key.repeat != 0;
     if (key.scancode == SDL_SCANCODE_ESCAPE) return Request::Quit;
@@ -54,7 +57,10 @@ SdlPlaybackControls::Request SdlPlaybackControls::onKeyDown(const SDL_Event& eve
     const bool repeats = *playbackKey == PlaybackKey::StepOn || *playbackKey == PlaybackKey::StepBack ||
                          *playbackKey == PlaybackKey::SecondsOn || *playbackKey == PlaybackKey::SecondsBack;
     if (repeat && !repeats) return Request::None;
-    if (applyPlaybackKey(*playbackKey, clock_)) return Request::None;
+    if (applyPlaybackKey(*playbackKey, clock_)) {
+        acted = true;
+        return Request::None;
+    }
     switch (*playbackKey) {
     case PlaybackKey::TakeOver: return Request::TakeOver;
     case PlaybackKey::SaveState: return Request::SaveState;
@@ -63,12 +69,14 @@ SdlPlaybackControls::Request SdlPlaybackControls::onKeyDown(const SDL_Event& eve
     }
 }
 
-void SdlPlaybackControls::onClick(const SDL_Event& event) {
-    if (event.button.button != SDL_BUTTON_LEFT) return;
+bool SdlPlaybackControls::onClick(const SDL_Event& event) {
+    if (event.button.button != SDL_BUTTON_LEFT) return false;
     const double scale = display_.drawableScale();
     const auto fraction = bar_.fractionAt(static_cast<int>(std::lround(event.button.x * scale)),
                                           static_cast<int>(std::lround(event.button.y * scale)));
-    if (fraction) clock_.seekToMs(static_cast<uint64_t>(std::llround(*fraction * static_cast<double>(clock_.totalMs()))));
+    if (!fraction) return false;
+    clock_.seekToMs(static_cast<uint64_t>(std::llround(*fraction * static_cast<double>(clock_.totalMs()))));
+    return true;
 }
 
 }  // namespace cellview

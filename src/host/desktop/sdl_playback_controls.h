@@ -23,16 +23,19 @@ public:
         : display_(display), clock_(clock), bar_(bar) {}
 
     // Handles the events waiting, up to the first that asks something of the
-    // viewer; the ones after it stay queued for whoever reads them next (the
-    // player's input, once the player has taken over).
+    // viewer or moves the playback; the ones after it stay queued for whoever
+    // reads them next (the next frame, or the player's input once the player
+    // has taken over).
     Request poll();
 
     using ScreenshotHandler = std::function<void(const VideoMemory&, const ColourTable&)>;
     void onScreenshot(ScreenshotHandler handler) { screenshot_ = std::move(handler); }
 
 private:
-    Request onKeyDown(const SDL_Event& event);
-    void onClick(const SDL_Event& event);
+    // `acted`: the key moved or paused the playback.
+    Request onKeyDown(const SDL_Event& event, bool& acted);
+    // Whether the click seeked.
+    bool onClick(const SDL_Event& event);
 
     SdlDisplay& display_;
     PlaybackClock& clock_;
