@@ -214,7 +214,7 @@ TEST(KeepIndexed, NeedsAnOptionThatMatches) {
     ScratchFolder scratch;
     const CommandResult result = assets("import --keep-indexed " + scratch.path().string() + " " +
                                         (scratch.path() / "out").string());
-    EXPECT_EQ(result.status, 64);
+    EXPECT_EQ(result.status, testing::kUsageError);
     EXPECT_NE(result.err.find("--keep-indexed needs --match-colours or --make-palette"), std::string::npos)
         << result.err;
     EXPECT_FALSE(fs::exists(scratch.path() / "out"));

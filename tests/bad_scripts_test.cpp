@@ -17,7 +17,7 @@ using testing::readTextFile;
 using testing::runCommand;
 using testing::ScratchFolder;
 
-constexpr int kUsageError = 64;
+using testing::kUsageError;
 
 std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 

@@ -286,7 +286,7 @@ TEST(Exports, BadRequestsAreRefusedBeforeAnythingIsWritten) {
     };
     for (const auto& c : cases) {
         const CommandResult r = replay(c.options + " --state " + s + "/state", s + "/steady.txt");
-        EXPECT_EQ(r.status, 64) << c.options;
+        EXPECT_EQ(r.status, testing::kUsageError) << c.options;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.options << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         std::vector<fs::path> left;
@@ -315,7 +315,7 @@ TEST(Exports, AFullDiskFailsTheExportAloneAndLeavesNoPart) {
                                     name + " --state " + s + "/state " + s + "/steady.txt && exit 0; status=$?; ls -A " +
                                     s + "/small; exit $status'";
         const CommandResult r = testing::runCommand(command);
-        EXPECT_EQ(r.status, 74) << r.err;
+        EXPECT_EQ(r.status, testing::kWriteFailed) << r.err;
         EXPECT_EQ(r.err, "cellview-replay: cannot write " + s + "/small/" + name + " (No space left on device)\n");
         EXPECT_EQ(r.out, "") << "files left on the full disk";
         EXPECT_EQ(testing::readTextFile(s + "/state"), testing::readTextFile(s + "/expected"));

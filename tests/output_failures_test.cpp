@@ -23,7 +23,7 @@ using testing::CommandResult;
 using testing::folderContents;
 using testing::ScratchFolder;
 
-constexpr int kWriteFailed = 74;
+using testing::kWriteFailed;
 
 const std::string kReplay = std::string(CELLVIEW_REPLAY_TOOL) + " --data " + testing::defaultDataFolder().string();
 const std::string kAssets = CELLVIEW_ASSETS_TOOL;

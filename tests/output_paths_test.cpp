@@ -19,7 +19,7 @@ using testing::CommandResult;
 using testing::folderContents;
 using testing::ScratchFolder;
 
-constexpr int kUsageError = 64;
+using testing::kUsageError;
 
 // A user's folder: a script, a data folder with the three files, a file
 // and a folder of their own.

@@ -82,13 +82,13 @@ TEST(ReplayTool, ExitStatusesAndMessages) {
     EXPECT_EQ(missing.err, "");
 
     const auto badLine = runCommand("printf '20 0 0 0\\n20 0 0\\n' | " + replay(""));
-    EXPECT_EQ(badLine.status, 64);
+    EXPECT_EQ(badLine.status, testing::kUsageError);
     EXPECT_NE(badLine.err.find("line 2"), std::string::npos) << badLine.err;
     EXPECT_TRUE(badLine.out.empty());
 
-    EXPECT_EQ(runCommand(replay("--bogus </dev/null")).status, 64);
-    EXPECT_EQ(runCommand(replay("--xms-kib lots </dev/null")).status, 64);
-    EXPECT_EQ(runCommand(replay("/nonexistent/script.txt")).status, 64);
+    EXPECT_EQ(runCommand(replay("--bogus </dev/null")).status, testing::kUsageError);
+    EXPECT_EQ(runCommand(replay("--xms-kib lots </dev/null")).status, testing::kUsageError);
+    EXPECT_EQ(runCommand(replay("/nonexistent/script.txt")).status, testing::kUsageError);
 }
 
 // The outputs are made only once the engine has started.
@@ -116,7 +116,7 @@ TEST(ReplayTool, AnOutputThatCannotBeWrittenIsABadCommandLine) {
                                    "--png " + (out.path() / "file" / "png").string(),
                                    "--png " + (out.path() / "file").string()}) {
         const auto result = runCommand(replay(bad + state + " </dev/null"));
-        EXPECT_EQ(result.status, 64) << bad;
+        EXPECT_EQ(result.status, testing::kUsageError) << bad;
         EXPECT_EQ(result.out, "") << bad;
         EXPECT_EQ(result.err.rfind("cellview-replay: cannot write ", 0), 0u) << result.err;
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;

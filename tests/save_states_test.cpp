@@ -192,7 +192,7 @@ TEST_F(StartingFromAState, IsRefusedWithoutThatStateAndBadStatesAreRefused) {
     };
     for (const auto& b : bad) {
         const auto r = replay("--load-state " + path(b.file) + " --frames " + path("never.raw") + " " + path("plain.txt"));
-        EXPECT_EQ(r.status, 65) << b.file;
+        EXPECT_EQ(r.status, testing::kRefusedFile) << b.file;
         EXPECT_NE(r.err.find(std::string("the state file ") + path(b.file) + " " + b.message), std::string::npos)
             << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

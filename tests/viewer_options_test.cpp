@@ -11,7 +11,7 @@ namespace {
 
 using testing::runCommand;
 
-constexpr int kUsageError = 64;
+using testing::kUsageError;
 
 // No display to open a window on, and no data files: a command line that
 // got past parsing ends there, with 69 (no window) or 2 (no data files).

@@ -223,7 +223,7 @@ TEST_F(ViewerPlayback, SaveStatesAreSavedLoadedAndReplayed) {
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(readTextFile(scratch_.path() / "viewer.jsonl"), readTextFile(scratch_.path() / "replay.jsonl"));
     EXPECT_TRUE(readTextFile(scratch_.path() / "viewer.raw") == readTextFile(scratch_.path() / "replay.raw"));
-    EXPECT_EQ(runCommand(replay + path("from-state.txt")).status, 65);
+    EXPECT_EQ(runCommand(replay + path("from-state.txt")).status, testing::kRefusedFile);
 }
 
 }  // namespace

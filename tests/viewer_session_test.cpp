@@ -124,8 +124,8 @@ TEST_F(ViewerSession, WithoutMouseInputThePointerStandsStill) {
     EXPECT_EQ(static_cast<long>(still), lines);
 }
 
-constexpr int kCutOffStatus = 75;
-constexpr int kWriteFailed = 74;
+using testing::kCutOffStatus;
+using testing::kWriteFailed;
 
 // The X server ending mid-session would otherwise end the viewer on the spot;
 // the session ends as after a close instead, its outputs written whole.

@@ -200,7 +200,7 @@ TEST(BadWorldFiles, AnUnreadableHugeOrEndlessWorldFileIsABadCommandLine) {
         const auto before = entries(out.path());
         const auto result = runCommand(std::string(CELLVIEW_REPLAY_TOOL) + " --world " + world.string() +
                                        " --state " + (out.path() / "s.jsonl").string() + " </dev/null");
-        EXPECT_EQ(result.status, 64);
+        EXPECT_EQ(result.status, testing::kUsageError);
         EXPECT_EQ(result.err, "cellview-replay: cannot read the world file " + world.string() + " (" + c.why + ")\n");
         EXPECT_EQ(entries(out.path()), before);
     }

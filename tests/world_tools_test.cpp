@@ -239,7 +239,7 @@ TEST(WorldCheckTool, TellsWhatTheWorldHolds) {
                              "start: cell (3, 2), facing west\n"})
         EXPECT_NE(result.out.find(line), std::string::npos) << line << " in\n" << result.out;
     const auto bad = assets("world check " + (out.path() / "none.world").string());
-    EXPECT_EQ(bad.status, 64);
+    EXPECT_EQ(bad.status, testing::kUsageError);
 }
 
 TEST(WorldPicture, DrawsTheWorldFromAbove) {
