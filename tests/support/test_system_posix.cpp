@@ -45,6 +45,14 @@ std::optional<int> runUnprivileged(const std::function<int()>& body) {
         if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 ||
                                  ::geteuid() == 0))
             ::_exit(kCouldNotDrop);
+        // A build or checkout inside a folder only its owner may enter (as
+        // mktemp -d makes) leaves such a user nothing to run.
+        for (const char* needed : {CELLVIEW_DEFAULT_DATA_DIR, CELLVIEW_TEST_SOURCE_DIR}) {
+            if (::access(needed, R_OK | X_OK) != 0) {
+                std::fprintf(stderr, "an unprivileged user cannot reach %s\n", needed);
+                ::_exit(kCouldNotDrop);
+            }
+        }
         ::_exit(body());
     }
     int raw = 0;
