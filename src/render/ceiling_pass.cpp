@@ -41,19 +41,24 @@ inline uint32_t nearTexelIndex(uint32_t u, uint32_t v) {
     return (nearCoordinate(u) & 127) | ((nearCoordinate(v) & 127) << 7);
 }
 
+// Both layers' texel indices of a column in one word, the far one in the
+// low half: a sky pixel then reads one position, not two.
+inline uint32_t farTexelOf(uint32_t pair) { return pair & 0xffff; }
+inline uint32_t nearTexelOf(uint32_t pair) { return pair >> 16; }
+
 // Both layers' texel indices for the columns of `range`; the walk steps
 // before each column. The far texel is (ui - A2, vi - B2): the same walk
 // shifted by whole units, which leaves the low bits of the integer parts as
 // they are.
 CELLVIEW_WIDE_LOOP void skyTexelPositions(const RowWalk& walk, ColumnRange range, uint32_t farShiftU,
-                                          uint32_t farShiftV, uint32_t* farAt, uint32_t* nearAt) {
+                                          uint32_t farShiftV, uint32_t* texelsAt) {
     RowWalk at = walkAt(walk, range.first - 1);
     for (int k = range.first; k <= range.last; ++k) {
         at.step();
         const auto u = static_cast<uint32_t>(at.u);
         const auto v = static_cast<uint32_t>(at.v);
-        farAt[k] = (((u - farShiftU) >> 16) & 127) | (((v - farShiftV) >> 9) & (127 << 7));
-        nearAt[k] = nearTexelIndex(u, v);
+        const uint32_t far = (((u - farShiftU) >> 16) & 127) | (((v - farShiftV) >> 9) & (127 << 7));
+        texelsAt[k] = far | nearTexelIndex(u, v) << 16;
     }
 }
 
@@ -63,8 +68,7 @@ struct SkyRow {
     int level;  // the row offset i
     ColumnRange range;
     uint8_t* pixels;  // screen row 84 - i
-    const uint32_t* farAt;
-    const uint32_t* nearAt;
+    const uint32_t* texelsAt;  // far and near texel of each column
     const uint16_t* limit;  // ceilingLimit
     bool clear;  // no wall reaches this row: no test per pixel
 };
@@ -74,17 +78,19 @@ void drawPreparedSkyRow(const SkyCache& sky, const SkyRow& row) {
     const uint8_t* colours = sky.colours(row.level);
     const uint8_t* farShares = sky.farShares();
     const uint8_t* nearShares = sky.nearShares();
+    const auto colourOf = [&](uint32_t pair) {
+        return colours[farShares[farTexelOf(pair)] | (nearShares[nearTexelOf(pair)] << 4)];
+    };
     if (row.clear) {
-        const uint32_t* farIt = row.farAt + row.range.first;
-        const uint32_t* nearIt = row.nearAt + row.range.first;
+        const uint32_t* texels = row.texelsAt + row.range.first;
         uint8_t* out = row.pixels + row.range.first;
         uint8_t* const end = row.pixels + row.range.last + 1;
 #pragma GCC unroll 4
-        for (; out < end; ++out, ++farIt, ++nearIt) *out = colours[farShares[*farIt] | (nearShares[*nearIt] << 4)];
+        for (; out < end; ++out, ++texels) *out = colourOf(*texels);
         return;
     }
     for (int k = row.range.first; k <= row.range.last; ++k)
-        if (row.level >= row.limit[k]) row.pixels[k] = colours[farShares[row.farAt[k]] | (nearShares[row.nearAt[k]] << 4)];
+        if (row.level >= row.limit[k]) row.pixels[k] = colourOf(row.texelsAt[k]);
 }
 
 // Straight from the two sky pages and the shade tables.
@@ -93,8 +99,8 @@ void drawPlainSkyRow(const RenderResources& r, const SkyRow& row) {
     const uint8_t* nearPage = r.skyNearPage.data();
     for (int k = row.range.first; k <= row.range.last; ++k) {
         if (row.level < row.limit[k]) continue;
-        row.pixels[k] = skyColour(r.tables, row.level, farSkyIntensity(farPage[row.farAt[k]]),
-                                  nearSkyIntensity(nearPage[row.nearAt[k]]));
+        row.pixels[k] = skyColour(r.tables, row.level, farSkyIntensity(farPage[farTexelOf(row.texelsAt[k])]),
+                                  nearSkyIntensity(nearPage[nearTexelOf(row.texelsAt[k])]));
     }
 }
 
@@ -120,15 +126,13 @@ void drawCeiling(PassContext& ctx, int16_t skyX, int16_t skyY) {
         const RowWalk walk = rowWalkFor(scroll.near.x, scroll.near.y, depth, halfWidth, rotation);
         // First the texel positions of the whole row, branch-free so the
         // compiler can take several columns at once; then the visible ones.
-        alignas(16) uint32_t farAt[kViewLastColumn + 1];
-        alignas(16) uint32_t nearAt[kViewLastColumn + 1];
+        alignas(16) uint32_t texelsAt[kViewLastColumn + 1];
         range = columnsShowing([&](int k) { return i >= limit[k]; }, range);
-        skyTexelPositions(walk, range, farShiftU, farShiftV, farAt, nearAt);
+        skyTexelPositions(walk, range, farShiftU, farShiftV, texelsAt);
         const SkyRow row{.level = i,
                          .range = range,
                          .pixels = &r.backBuffer.at(0, kViewCentreRow - i),
-                         .farAt = farAt,
-                         .nearAt = nearAt,
+                         .texelsAt = texelsAt,
                          .limit = limit,
                          .clear = i >= limitSpan.highest || i >= highestLimitIn(limit, range)};
         if (sky) drawPreparedSkyRow(*sky, row);
