@@ -50,11 +50,14 @@ void drawUncovered(RenderResources& res, const sprite::SpriteSpan& span, const s
     RowBits shown{};
     std::array<RowBits, 2 * kViewRowOffsets + 1> joining;
     const auto slot = [](int32_t r) { return static_cast<size_t>(r + kViewRowOffsets); };
-    for (int w = wFirst; w <= wLast; ++w) {
-        shown[static_cast<size_t>(w)] = rangeBits(w, span.first, span.last);
-        for (int32_t r = span.top; r <= span.bottom; ++r) joining[slot(r)][static_cast<size_t>(w)] = 0;
+    for (int w = wFirst; w <= wLast; ++w) shown[static_cast<size_t>(w)] = rangeBits(w, span.first, span.last);
+    // Usually no wall cuts the sprite and every column shows in every row.
+    const bool cut = columns.anyCut;
+    if (cut) {
+        for (int w = wFirst; w <= wLast; ++w)
+            for (int32_t r = span.top; r <= span.bottom; ++r) joining[slot(r)][static_cast<size_t>(w)] = 0;
     }
-    for (int32_t col = span.first; col <= span.last; ++col) {
+    for (int32_t col = span.first; cut && col <= span.last; ++col) {
         const int16_t last = columns.lastRow[static_cast<size_t>(col)];
         if (last == span.bottom) continue;
         const uint64_t bit = uint64_t{1} << (col % 64);
@@ -68,7 +71,7 @@ void drawUncovered(RenderResources& res, const sprite::SpriteSpan& span, const s
         uint8_t* out = &res.backBuffer.at(0, kViewCentreRow + r);
         for (int w = wFirst; w <= wLast; ++w) {
             const auto wi = static_cast<size_t>(w);
-            shown[wi] |= joining[slot(r)][wi];
+            if (cut) shown[wi] |= joining[slot(r)][wi];
             uint64_t open = shown[wi] & ~covered[wi];
             uint64_t drawn = 0;
             while (open != 0) {

@@ -83,6 +83,7 @@ CELLVIEW_WIDE_LOOP void measureColumns(const RenderResources& res, const SpriteS
     const uint16_t* ceilingLimit = res.limits.ceilingLimit.data() + first;
     uint8_t* texU = columns.texU.data() + first;
     int16_t* lastRow = columns.lastRow.data() + first;
+    bool cut = false;
     for (int32_t i = 0; i < count; ++i) {
         // The frame loop's pictures lie inside the page; the mask keeps any
         // other picture's reads on the page too.
@@ -90,8 +91,11 @@ CELLVIEW_WIDE_LOOP void measureColumns(const RenderResources& res, const SpriteS
         const int32_t wallTop = -static_cast<int32_t>(ceilingLimit[i]);
         const bool behindWall = scale < static_cast<int32_t>(floorLimit[i]);
         const int32_t aboveWall = wallTop > top - 1 ? wallTop : top - 1;
-        lastRow[i] = static_cast<int16_t>((behindWall & (wallTop < bottom)) ? aboveWall : bottom);
+        const bool hidden = behindWall & (wallTop < bottom);
+        lastRow[i] = static_cast<int16_t>(hidden ? aboveWall : bottom);
+        cut |= hidden;
     }
+    columns.anyCut = cut;
 }
 
 bool picksPointer(const FrameView& view, const RenderResources& res, const SpriteSpan& span,

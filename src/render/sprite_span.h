@@ -40,6 +40,7 @@ bool measureSprite(const SpriteRecord& record, SpriteSpan& span);
 struct SpriteColumns {
     std::array<uint8_t, kViewLastColumn + 1> texU{};      // texture column
     std::array<int16_t, kViewLastColumn + 1> lastRow{};   // last view row shown
+    bool anyCut = false;  // some column stops short of the bottom row
 };
 void measureColumns(const RenderResources& res, const SpriteSpan& span, SpriteColumns& columns);
 
