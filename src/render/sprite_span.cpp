@@ -83,7 +83,7 @@ CELLVIEW_WIDE_LOOP void measureColumns(const RenderResources& res, const SpriteS
     const uint16_t* ceilingLimit = res.limits.ceilingLimit.data() + first;
     uint8_t* texU = columns.texU.data() + first;
     int16_t* lastRow = columns.lastRow.data() + first;
-    bool cut = false;
+    int32_t cut = 0;  // an integer, so that the loop stays vectorised
     for (int32_t i = 0; i < count; ++i) {
         // The frame loop's pictures lie inside the page; the mask keeps any
         // other picture's reads on the page too.
@@ -93,9 +93,9 @@ CELLVIEW_WIDE_LOOP void measureColumns(const RenderResources& res, const SpriteS
         const int32_t aboveWall = wallTop > top - 1 ? wallTop : top - 1;
         const bool hidden = behindWall & (wallTop < bottom);
         lastRow[i] = static_cast<int16_t>(hidden ? aboveWall : bottom);
-        cut |= hidden;
+        cut |= static_cast<int32_t>(hidden);
     }
-    columns.anyCut = cut;
+    columns.anyCut = cut != 0;
 }
 
 bool picksPointer(const FrameView& view, const RenderResources& res, const SpriteSpan& span,
