@@ -73,17 +73,21 @@ void drawUncovered(RenderResources& res, const sprite::SpriteSpan& span, const s
             const auto wi = static_cast<size_t>(w);
             if (cut) shown[wi] |= joining[slot(r)][wi];
             uint64_t open = shown[wi] & ~covered[wi];
-            uint64_t drawn = 0;
+            const uint64_t opened = open;
+            uint64_t holes = 0;  // transparent texels: a farther sprite may show there
+            // The open columns come in runs; each run is one counted loop.
             while (open != 0) {
-                const int bit = std::countr_zero(open);
-                open &= open - 1;
-                const auto c = static_cast<size_t>(w * 64 + bit);
-                const uint8_t texel = texels[columns.texU[c]];
-                if (texel == 0) continue;  // transparent: a farther sprite may show here
-                out[c] = shade[texel];
-                drawn |= uint64_t{1} << bit;
+                const int from = std::countr_zero(open);
+                const int length = std::countr_one(open >> from);
+                open = length + from >= 64 ? 0 : open & (~uint64_t{0} << (from + length));
+                const size_t base = static_cast<size_t>(w * 64 + from);
+                for (int k = 0; k < length; ++k) {
+                    const uint8_t texel = texels[columns.texU[base + static_cast<size_t>(k)]];
+                    if (texel == 0) holes |= uint64_t{1} << (from + k);
+                    else out[base + static_cast<size_t>(k)] = shade[texel];
+                }
             }
-            covered[wi] |= drawn;
+            covered[wi] |= opened & ~holes;
         }
     }
 }
