@@ -56,13 +56,13 @@ void drawUncovered(RenderResources& res, const sprite::SpriteSpan& span, const s
     if (cut) {
         for (int w = wFirst; w <= wLast; ++w)
             for (int32_t r = span.top; r <= span.bottom; ++r) joining[slot(r)][static_cast<size_t>(w)] = 0;
-    }
-    for (int32_t col = span.first; cut && col <= span.last; ++col) {
-        const int16_t last = columns.lastRow[static_cast<size_t>(col)];
-        if (last == span.bottom) continue;
-        const uint64_t bit = uint64_t{1} << (col % 64);
-        shown[static_cast<size_t>(col / 64)] &= ~bit;
-        if (last >= span.top) joining[slot(last)][static_cast<size_t>(col / 64)] |= bit;
+        for (int32_t col = span.first; col <= span.last; ++col) {
+            const int16_t last = columns.lastRow[static_cast<size_t>(col)];
+            if (last == span.bottom) continue;
+            const uint64_t bit = uint64_t{1} << (col % 64);
+            shown[static_cast<size_t>(col / 64)] &= ~bit;
+            if (last >= span.top) joining[slot(last)][static_cast<size_t>(col / 64)] |= bit;
+        }
     }
     for (int32_t r = span.bottom; r >= span.top; --r) {
         RowBits& covered = coverage[slot(r)];
